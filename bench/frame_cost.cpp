@@ -1,0 +1,124 @@
+// Cost of one frame (step and draw) of the opening screen, at the stage's own
+// size and stretched to 1920×1080, with the software compositor the window uses.
+//
+//   frame_cost [--size WxH]...   default: 800x600 and 1920x1080
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/app/MainLoop.h"
+#include "platform/app/Runtime.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/display/Clip.h"
+#include "platform/module/Slot.h"
+#include "platform/net/HttpClient.h"
+#include "platform/render/Compositor.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/SvgDocument.h"
+#include "platform/store/LocalStore.h"
+#include "shell/GameModules.h"
+
+using namespace platform;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+class NoNetwork final : public HttpClient {
+ public:
+  void post(const std::string&, std::function<void(const HttpResponse&)>, Scope*) override {}
+};
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+void run(int w, int h) {
+  std::filesystem::path assets = GOLVIX_DEFAULT_ASSETS;
+  ManualClock clock;
+  Scheduler scheduler(clock);
+  EventQueue events;
+  SilentAudio audio(scheduler);
+  NoNetwork http;
+  auto dir = std::filesystem::temp_directory_path() / "golvix-bench-frame";
+  auto store = LocalStore::open(dir, clock);
+  TtfFonts fonts(assets / "fonts");
+  SvgDocument::registerFonts(assets / "fonts");
+  Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, assets);
+  FrameGrid grid(0);
+  Compositor compositor(fonts);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+
+  rt.loadRootModule("abertura");
+  struct Pass {
+    const char* name;
+    int frames;
+    std::vector<double> ms;
+    long pixels = 0;
+    int rasterised = 0;
+    double rasterMs = 0;
+  };
+  // The first intro rasterises every picture; the second shows the steady cost.
+  std::vector<Pass> passes = {{"intro, first showing", 160, {}}, {"idle after the intro", 120, {}},
+                              {"intro, pictures cached", 160, {}}, {"idle again", 120, {}}};
+  for (std::size_t p = 0; p < passes.size(); ++p) {
+    if (p == 2) {
+      if (auto* intro = dynamic_cast<Clip*>(rt.stage().find("mvAbertura_1"))) intro->gotoAndPlay(1);
+    }
+    for (int f = 0; f < passes[p].frames; ++f) {
+      auto t0 = WallClock::now();
+      stepVirtualFrames(rt, clock, grid, 1);
+      auto fr = compositor.draw(rt.stage(), target, false);
+      auto t1 = WallClock::now();
+      passes[p].ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      passes[p].pixels += fr.pixels;
+      passes[p].rasterised += fr.rasterised;
+      passes[p].rasterMs += fr.rasterMs;
+    }
+  }
+  std::vector<double> full;
+  for (int i = 0; i < 30; ++i) {
+    auto t0 = WallClock::now();
+    compositor.draw(rt.stage(), target, true);
+    full.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+  }
+  std::printf("frame cost at %dx%d (step + draw, ms)\n", w, h);
+  for (const auto& p : passes)
+    std::printf("  %-24s median %6.3f  p95 %6.3f  max %7.3f  redrawn %5.1f%% of the window a frame; "
+                "%d pictures drawn from vectors in %.0f ms\n",
+                p.name, median(p.ms), percentile(p.ms, 0.95), *std::max_element(p.ms.begin(), p.ms.end()),
+                100.0 * p.pixels / (static_cast<double>(w) * h * p.frames), p.rasterised, p.rasterMs);
+  std::printf("  %-24s median %6.3f\n", "full redraw", median(full));
+  std::printf("  raster cache: %zu pictures, %.1f MB\n", compositor.cache().size(),
+              compositor.cache().bytes() / 1048576.0);
+  SDL_FreeSurface(target);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  golvix::registerGameModules();
+  std::vector<std::pair<int, int>> sizes;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    int w = 0, h = 0;
+    if (std::string(argv[i]) == "--size" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2)
+      sizes.emplace_back(w, h);
+  }
+  if (sizes.empty()) sizes = {{800, 600}, {1920, 1080}};
+  for (auto [w, h] : sizes) run(w, h);
+  return 0;
+}

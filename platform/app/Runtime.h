@@ -1,0 +1,105 @@
+#pragma once
+// Everything a screen module reaches of the platform, in one place: the stage,
+// the clock and timers, tweens, module loading, sound, the local store, HTTP,
+// input and the application's exit.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/EventQueue.h"
+#include "platform/core/Scheduler.h"
+#include "platform/display/InputRouter.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tweens.h"
+#include "platform/module/ModuleLoader.h"
+
+namespace platform {
+
+class Audio;
+class HttpClient;
+class LocalStore;
+class FontSource;
+class Slot;
+
+/// The game's own settings (the one the ranking needs, and room for more).
+struct Settings {
+  std::string rankingBaseUrl = "http://127.0.0.1:8080/";
+};
+
+/// The cancellable event sent before the application exits.
+struct ExitingEvent {
+  bool cancelled = false;
+  void preventDefault() { cancelled = true; }
+};
+
+/// What the runtime works with; they outlive it.
+struct RuntimeServices {
+  const Clock& clock;
+  Scheduler& scheduler;
+  EventQueue& events;
+  Audio& audio;
+  HttpClient& http;
+  LocalStore& store;
+  FontSource& fonts;
+};
+
+class Runtime {
+ public:
+  Runtime(RuntimeServices services, std::filesystem::path assetsRoot, Settings settings = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  Stage& stage() { return *stage_; }
+  const Clock& clock() const { return services_.clock; }
+  Scheduler& scheduler() { return services_.scheduler; }
+  Tweens& tweens() { return tweens_; }
+  EventQueue& events() { return services_.events; }
+  ModuleLoader& loader() { return *loader_; }
+  InputRouter& input() { return input_; }
+  Audio& audio() { return services_.audio; }
+  HttpClient& http() { return services_.http; }
+  LocalStore& store() { return services_.store; }
+  FontSource& fonts() { return services_.fonts; }
+  const Settings& settings() const { return settings_; }
+
+  /// A new slot on top of the stage, loading `path` (from the installation folder).
+  Slot& loadRootModule(std::string_view path);
+
+  /// One frame step: loads that are due complete, playing clips move on by
+  /// `steps` frames (a late frame catches up), newly shown clips show their
+  /// first frame, tweens move.
+  void stepFrame(int steps = 1);
+  /// Fires the timers due by now, in order, and runs work other threads posted.
+  void runDue();
+  /// Frees what handlers removed; call between events, never inside one.
+  void collect() { stage_->collectRemoved(); }
+  /// Something animates or a load is under way, so frames are needed.
+  bool busy() const;
+  /// Frame steps taken so far.
+  std::uint64_t frameCount() const { return frames_; }
+
+  /// Sends the cancellable exiting event; true when nobody cancelled it, and the
+  /// application is then to end.
+  bool requestExit();
+  Subscription onExiting(std::function<void(ExitingEvent&)> listener);
+  bool exitRequested() const { return exitRequested_; }
+
+ private:
+  RuntimeServices services_;
+  Settings settings_;
+  Tweens tweens_;
+  std::unique_ptr<Stage> stage_;
+  InputRouter input_;
+  std::unique_ptr<ModuleLoader> loader_;
+  std::vector<std::pair<std::uint64_t, std::function<void(ExitingEvent&)>>> exitListeners_;
+  std::uint64_t nextListener_ = 1;
+  bool exitRequested_ = false;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,271 @@
+#include "platform/app/Script.h"
+
+#include <charconv>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/app/Backend.h"
+#include "platform/app/Runtime.h"
+#include "platform/audio/Audio.h"
+#include "platform/display/Clip.h"
+#include "platform/display/TextEditor.h"
+#include "platform/display/TextField.h"
+#include "platform/store/LocalStore.h"
+#include "platform/store/ValueJson.h"
+
+namespace platform {
+namespace {
+
+std::optional<long long> parseNumber(std::string_view s) {
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0) return std::nullopt;
+  return v;
+}
+
+void collectShown(Element& e, std::string_view name, std::vector<Element*>& out) {
+  for (std::size_t i = 0; i < e.numChildren(); ++i) {
+    Element* c = e.childAt(i);
+    if (c->name() == name && c->shown()) out.push_back(c);
+    collectShown(*c, name, out);
+  }
+}
+
+void collectAll(Element& e, std::vector<Element*>& out) {
+  for (std::size_t i = 0; i < e.numChildren(); ++i) {
+    out.push_back(e.childAt(i));
+    collectAll(*e.childAt(i), out);
+  }
+}
+
+bool isClickable(const Element* e) {
+  for (; e; e = e->parent())
+    if (e->hasClickHandler()) return true;
+  return false;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Runtime& rt, Backend& backend, ManualClock& clock, FrameGrid& grid,
+                           std::ostream& out)
+    : rt_(rt), backend_(backend), clock_(clock), grid_(grid), out_(out) {}
+
+bool ScriptRunner::run(const std::string& rawLine, std::string* error) {
+  std::string line = rawLine;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line[start] == '#') return true;
+  line = line.substr(start);
+  std::size_t sp = line.find(' ');
+  std::string cmd = line.substr(0, sp);
+  std::string arg = sp == std::string::npos ? "" : line.substr(sp + 1);
+  auto needArg = [&]() {
+    if (!arg.empty()) return true;
+    *error = cmd + " needs an argument";
+    return false;
+  };
+
+  if (cmd == "wait" || cmd == "frames") {
+    auto n = parseNumber(arg);
+    if (!n) {
+      *error = cmd + " takes a whole number";
+      return false;
+    }
+    if (cmd == "wait") advanceVirtual(rt_, clock_, grid_, clock_.now() + *n * 1000);
+    else stepVirtualFrames(rt_, clock_, grid_, static_cast<std::uint64_t>(*n));
+  } else if (cmd == "click") {
+    if (!needArg() || !click(arg, error)) return false;
+  } else if (cmd == "click-text") {
+    if (!needArg() || !clickText(arg, error)) return false;
+  } else if (cmd == "type") {
+    if (!needArg()) return false;
+    // One character after another, each an edit of its own.
+    std::size_t i = 0;
+    while (i < arg.size()) {
+      std::size_t next = utf8::nextBoundary(arg, i);
+      rt_.input().textInput(std::string_view(arg).substr(i, next - i));
+      rt_.collect();
+      i = next;
+    }
+  } else if (cmd == "key") {
+    if (!needArg() || !key(arg, error)) return false;
+  } else if (cmd == "screenshot") {
+    if (!needArg()) return false;
+    if (!backend_.screenshot(rt_.stage(), arg)) {
+      *error = "cannot write " + arg;
+      return false;
+    }
+  } else if (cmd == "dump") {
+    dump();
+  } else if (cmd == "sounds") {
+    sounds();
+  } else if (cmd == "store") {
+    if (!needArg()) return false;
+    store(arg);
+  } else if (cmd == "exit") {
+    rt_.requestExit();
+  } else {
+    *error = "unknown command '" + cmd + "'";
+    return false;
+  }
+  rt_.collect();
+  backend_.present(rt_.stage());
+  return true;
+}
+
+bool ScriptRunner::click(const std::string& what, std::string* error) {
+  Element* target = nullptr;
+  if (what.find('/') != std::string::npos) {
+    target = rt_.stage().findPath(what);
+    if (target && !target->shown()) target = nullptr;
+  } else {
+    std::string name = what;
+    std::size_t k = 0;
+    if (auto lb = what.find('['); lb != std::string::npos && what.back() == ']') {
+      name = what.substr(0, lb);
+      auto n = parseNumber(std::string_view(what).substr(lb + 1, what.size() - lb - 2));
+      if (!n || *n < 1) {
+        *error = "bad index in " + what;
+        return false;
+      }
+      k = static_cast<std::size_t>(*n);
+    }
+    std::vector<Element*> found;
+    collectShown(rt_.stage(), name, found);
+    if (!found.empty()) target = k == 0 ? found.back() : (k <= found.size() ? found[k - 1] : nullptr);
+  }
+  if (!target) {
+    *error = "no shown element '" + what + "'";
+    return false;
+  }
+  Rect b = target->worldBounds();
+  if (b.empty()) {
+    *error = "element '" + what + "' has no area to click";
+    return false;
+  }
+  Point p = b.center();
+  rt_.input().pointerMove(p);
+  rt_.input().pointerDown(p);
+  rt_.collect();
+  rt_.input().pointerUp(p);
+  rt_.collect();
+  return true;
+}
+
+bool ScriptRunner::clickText(const std::string& text, std::string* error) {
+  std::vector<Element*> all;
+  collectAll(rt_.stage(), all);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    auto* f = dynamic_cast<TextField*>(*it);
+    if (!f || !f->shown() || f->text() != text || !isClickable(f)) continue;
+    Element* holder = f;
+    while (holder && !holder->hasClickHandler()) holder = holder->parent();
+    Point p = holder->worldBounds().center();
+    rt_.input().pointerMove(p);
+    rt_.input().pointerDown(p);
+    rt_.collect();
+    rt_.input().pointerUp(p);
+    rt_.collect();
+    return true;
+  }
+  *error = "no shown clickable text '" + text + "'";
+  return false;
+}
+
+bool ScriptRunner::key(const std::string& spec, std::string* error) {
+  KeyEvent k;
+  std::string rest = spec;
+  for (;;) {
+    auto plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 >= rest.size()) break;
+    std::string mod = rest.substr(0, plus);
+    if (mod == "Ctrl") k.ctrl = true;
+    else if (mod == "Shift") k.shift = true;
+    else if (mod == "Alt") k.alt = true;
+    else {
+      *error = "unknown modifier '" + mod + "'";
+      return false;
+    }
+    rest = rest.substr(plus + 1);
+  }
+  k.key = rest;
+  rt_.input().key(k);
+  return true;
+}
+
+void ScriptRunner::dump() {
+  std::vector<Element*> all;
+  collectAll(rt_.stage(), all);
+  for (Element* e : all) {
+    nlohmann::ordered_json j;
+    j["path"] = e->path();
+    j["name"] = e->name();
+    j["visible"] = e->visible();
+    j["shown"] = e->shown();
+    j["alpha"] = e->alpha();
+    j["scale_x"] = e->scaleX();
+    j["scale_y"] = e->scaleY();
+    if (auto* c = dynamic_cast<Clip*>(e)) j["frame"] = c->currentFrame();
+    else j["frame"] = nullptr;
+    Point p = e->worldTransform().apply({0, 0});
+    j["x"] = p.x;
+    j["y"] = p.y;
+    j["clickable"] = e->hasClickHandler();
+    if (auto* f = dynamic_cast<TextField*>(e)) j["text"] = f->text();
+    if (e->id()) j["id"] = *e->id();
+    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  }
+  out_.flush();
+}
+
+void ScriptRunner::sounds() {
+  auto root = rt_.loader().assetsRoot();
+  for (const auto& s : rt_.audio().playing()) {
+    nlohmann::ordered_json j;
+    auto rel = s.file.lexically_relative(root);
+    j["file"] = (rel.empty() || *rel.begin() == "..") ? s.file.string() : rel.generic_string();
+    j["volume"] = s.volume;
+    j["elapsed_ms"] = s.elapsed / 1000;
+    out_ << j.dump() << '\n';
+  }
+  out_.flush();
+}
+
+void ScriptRunner::store(const std::string& name) {
+  const Record& values = rt_.store().store(name).values();
+  std::string out = "{";
+  bool first = true;
+  for (const auto& [k, v] : values) {
+    if (!first) out += ',';
+    first = false;
+    out += nlohmann::json(k).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += ':';
+    out += encodeValue(v);
+  }
+  out += "}";
+  out_ << out << '\n';
+  out_.flush();
+}
+
+int ScriptRunner::runStream(std::istream& in, bool interactive, const std::string& name) {
+  std::string line;
+  int lineNo = 0;
+  while (!rt_.exitRequested() && std::getline(in, line)) {
+    ++lineNo;
+    std::string error;
+    bool ok = run(line, &error);
+    if (interactive) {
+      out_ << (ok ? "ok" : "error: " + error) << '\n';
+      out_.flush();
+      continue;
+    }
+    if (!ok) {
+      std::cerr << "golvix: script error: " << name << ":" << lineNo << ": " << error << '\n';
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,293 @@
+#include "platform/audio/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMixerChannels = 16;
+constexpr int kFrequency = 44100;
+constexpr int kBufferFrames = 1024;
+
+// Mix_ChannelFinished takes a plain function, so what it needs lives here. It is
+// called on the audio thread after a natural end, and on the calling thread inside
+// Mix_HaltChannel; either way with the mixer locked, so it touches no Mix_* call
+// and only hands (mixer channel, playback) to the main thread.
+struct MixerLink {
+  std::mutex mutex;
+  EventQueue* queue = nullptr;
+  SdlAudio* owner = nullptr;
+  std::weak_ptr<bool> alive;
+  // The playback each mixer channel holds; 0 once its end has been reported. A
+  // channel is handed out again only at 0, so an end always names the playback
+  // that really ended and a reused channel never reports for an old one.
+  std::array<Channel, kMixerChannels> current{};
+};
+
+MixerLink gLink;
+
+// Volumes outside 0..1 are held to it; NaN counts as silence.
+double clampVolume(double v) {
+  return v >= 0 ? std::min(v, 1.0) : 0.0;
+}
+
+int mixVolume(double v) {
+  return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+struct SdlAudio::Chunk {
+  Mix_Chunk* chunk = nullptr;
+  Micros length = 0;
+};
+
+// Reaches SdlAudio's private ended() from the plain callback below.
+struct SdlAudioEnd {
+  static void post(int mixerChannel) {
+    if (mixerChannel < 0 || mixerChannel >= kMixerChannels) return;
+    EventQueue* queue;
+    SdlAudio* owner;
+    std::weak_ptr<bool> alive;
+    Channel channel;
+    {
+      std::lock_guard lock(gLink.mutex);
+      if (!gLink.queue) return;
+      queue = gLink.queue;
+      owner = gLink.owner;
+      alive = gLink.alive;
+      channel = gLink.current[mixerChannel];
+      gLink.current[mixerChannel] = 0;
+    }
+    if (channel == 0) return;  // stopped by us: no end event
+    queue->post([owner, alive = std::move(alive), mixerChannel, channel] {
+      if (alive.lock()) owner->ended(mixerChannel, channel);
+    });
+  }
+};
+
+namespace {
+void onChannelFinished(int mixerChannel) {
+  SdlAudioEnd::post(mixerChannel);
+}
+}  // namespace
+
+SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock)
+    : queue_(mainQueue), clock_(clock), alive_(std::make_shared<bool>(true)) {
+  {
+    std::lock_guard lock(gLink.mutex);
+    if (!gLink.queue) {
+      gLink.queue = &queue_;
+      gLink.owner = this;
+      gLink.alive = alive_;
+      gLink.current.fill(0);
+      linked_ = true;
+    }
+  }
+  if (!linked_) {
+    openError_ = "another SdlAudio holds the mixer";
+    logError("audio: ", openError_);
+    return;
+  }
+  if (!openDevice()) return;
+  open_ = true;
+  Mix_AllocateChannels(kMixerChannels);
+  Mix_ChannelFinished(onChannelFinished);
+}
+
+bool SdlAudio::openDevice() {
+  std::string error;
+  auto tryOpen = [this, &error] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    subsystem_ = true;
+    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) == 0) return true;
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    return false;
+  };
+  if (!tryOpen()) {
+    // No device (common on CI and on some laptops): the dummy driver keeps time
+    // like a real one, so the game still gets its end events.
+    logWarn("audio: no device (", error, "), sounds will be silent");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    bool opened = tryOpen();
+    // Only this opening is forced; the environment's choice holds again after it.
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (!opened) {
+      openError_ = "no audio output: " + error;
+      logError("audio: ", openError_);
+      return false;
+    }
+  }
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  frequency_ = frequency;
+  bytesPerFrame_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+  // MP3 support may be loaded on demand; WAV needs nothing, so a failure only warns.
+  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    logWarn("audio: MP3 decoding unavailable: ", Mix_GetError());
+  return true;
+}
+
+SdlAudio::~SdlAudio() {
+  if (linked_) {
+    std::lock_guard lock(gLink.mutex);
+    gLink.queue = nullptr;
+    gLink.owner = nullptr;
+    gLink.alive.reset();
+    gLink.current.fill(0);
+  }
+  alive_.reset();  // end events already posted find nobody
+  for (auto& [channel, p] : playbacks_)
+    if (p.scope) p.scope->removeHook(p.hook);
+  if (open_) {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+  }
+  for (auto& [file, c] : chunks_) Mix_FreeChunk(c->chunk);
+  if (open_) {
+    Mix_CloseAudio();
+    Mix_Quit();
+  }
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const SdlAudio::Chunk* SdlAudio::load(const std::filesystem::path& file, std::string& error) {
+  auto it = chunks_.find(file);
+  if (it != chunks_.end()) return it->second.get();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "no such sound file: " + file.string();
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  if (!chunk) {
+    error = "cannot decode " + file.string() + ": " + Mix_GetError();
+    return nullptr;
+  }
+  auto c = std::make_unique<Chunk>();
+  c->chunk = chunk;
+  if (frequency_ > 0 && bytesPerFrame_ > 0)
+    c->length = static_cast<Micros>(chunk->alen / static_cast<Uint32>(bytesPerFrame_)) * 1'000'000 /
+                frequency_;
+  return chunks_.emplace(file, std::move(c)).first->second.get();
+}
+
+PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
+                          std::function<void()> onEnd, Scope* scope) {
+  if (!open_) return {0, openError_};
+  if (scope && scope->cancelled()) return {0, "its scope was already cancelled"};
+  std::string error;
+  const Chunk* chunk = load(file, error);
+  if (!chunk) return {0, error};
+
+  Channel channel = nextChannel_++;
+  int mixerChannel = -1;
+  {
+    std::lock_guard lock(gLink.mutex);
+    for (int i = 0; i < kMixerChannels && mixerChannel < 0; ++i)
+      if (gLink.current[i] == 0) mixerChannel = i;
+    if (mixerChannel >= 0) gLink.current[mixerChannel] = channel;
+  }
+  if (mixerChannel < 0) return {0, "all " + std::to_string(kMixerChannels) + " channels are busy"};
+
+  // Volume belongs to the mixer channel, not to the chunk (a chunk's volume would
+  // be shared by every playback of the file), so it is set at every play.
+  Mix_Volume(mixerChannel, mixVolume(volume));
+  if (Mix_PlayChannel(mixerChannel, chunk->chunk, 0) < 0) {
+    {
+      std::lock_guard lock(gLink.mutex);
+      if (gLink.current[mixerChannel] == channel) gLink.current[mixerChannel] = 0;
+    }
+    return {0, "cannot play " + file.string() + ": " + Mix_GetError()};
+  }
+
+  Playback p;
+  p.file = file;
+  p.volume = clampVolume(volume);
+  p.startedAt = clock_.now();
+  p.length = chunk->length;
+  p.mixerChannel = mixerChannel;
+  p.onEnd = std::move(onEnd);
+  if (scope) {
+    p.scope = scope;
+    p.hook = scope->addHook([this, channel] { halt(channel, true); });
+  }
+  playbacks_.emplace(channel, std::move(p));
+  return {channel, {}};
+}
+
+void SdlAudio::ended(int mixerChannel, Channel channel) {
+  auto it = playbacks_.find(channel);
+  // Not found: stopped after its end was posted, so its end event never comes.
+  if (it == playbacks_.end() || it->second.mixerChannel != mixerChannel) return;
+  auto onEnd = std::move(it->second.onEnd);
+  if (it->second.scope) it->second.scope->removeHook(it->second.hook);
+  playbacks_.erase(it);
+  if (onEnd) onEnd();
+}
+
+void SdlAudio::halt(Channel channel, bool fromScope) {
+  auto it = playbacks_.find(channel);
+  if (it == playbacks_.end()) return;
+  int mixerChannel = it->second.mixerChannel;
+  if (it->second.scope && !fromScope) it->second.scope->removeHook(it->second.hook);
+  playbacks_.erase(it);
+  bool stillOurs;
+  {
+    std::lock_guard lock(gLink.mutex);
+    stillOurs = gLink.current[mixerChannel] == channel;
+    // Cleared first, so the callback inside Mix_HaltChannel reports nothing.
+    if (stillOurs) gLink.current[mixerChannel] = 0;
+  }
+  // A channel whose sound already ended may be playing someone else's by now.
+  if (stillOurs) Mix_HaltChannel(mixerChannel);
+}
+
+void SdlAudio::setVolume(Channel channel, double volume) {
+  auto it = playbacks_.find(channel);
+  if (it == playbacks_.end()) return;
+  it->second.volume = clampVolume(volume);
+  bool stillOurs;
+  {
+    std::lock_guard lock(gLink.mutex);
+    stillOurs = gLink.current[it->second.mixerChannel] == channel;
+  }
+  if (stillOurs) Mix_Volume(it->second.mixerChannel, mixVolume(volume));
+}
+
+void SdlAudio::stop(Channel channel) {
+  halt(channel, false);
+}
+
+void SdlAudio::stopAll() {
+  while (!playbacks_.empty()) halt(playbacks_.begin()->first, false);
+}
+
+bool SdlAudio::isPlaying(Channel channel) const {
+  return playbacks_.count(channel) != 0;
+}
+
+std::vector<PlayingSound> SdlAudio::playing() const {
+  std::vector<PlayingSound> out;
+  Micros now = clock_.now();
+  for (const auto& [channel, p] : playbacks_)
+    out.push_back({p.file, p.volume, std::clamp(now - p.startedAt, Micros{0}, p.length)});
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// Sound through SDL_mixer: each playback on a mixer channel of its own, end
+// events carried to the main thread. Without an audio device it falls back to
+// SDL's dummy driver, so sounds play silently and still end on time.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/core/EventQueue.h"
+
+namespace platform {
+
+class SdlAudio final : public Audio {
+ public:
+  /// Opens the audio device (or the dummy one). End events are posted to
+  /// `mainQueue`; elapsed times read `clock`. Only one may be open at a time, as
+  /// the mixer is one per process; a second one fails every play.
+  SdlAudio(EventQueue& mainQueue, const Clock& clock);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  PlayResult play(const std::filesystem::path& file, double volume, std::function<void()> onEnd,
+                  Scope* scope) override;
+  void setVolume(Channel channel, double volume) override;
+  void stop(Channel channel) override;
+  void stopAll() override;
+  bool isPlaying(Channel channel) const override;
+  std::vector<PlayingSound> playing() const override;
+
+  /// False when no device, not even the dummy one, could be opened.
+  bool open() const { return open_; }
+
+ private:
+  friend struct SdlAudioEnd;
+  struct Chunk;
+  struct Playback {
+    std::filesystem::path file;
+    double volume = 1;
+    Micros startedAt = 0;
+    Micros length = 0;
+    int mixerChannel = -1;
+    std::function<void()> onEnd;
+    Scope* scope = nullptr;
+    Scope::HookId hook = 0;
+  };
+
+  bool openDevice();
+  const Chunk* load(const std::filesystem::path& file, std::string& error);
+  /// A mixer channel reported its sound done; runs on the main thread.
+  void ended(int mixerChannel, Channel channel);
+  void halt(Channel channel, bool fromScope);
+
+  EventQueue& queue_;
+  const Clock& clock_;
+  bool linked_ = false;     // this object receives the mixer's channel ends
+  bool subsystem_ = false;  // SDL's audio subsystem is initialised by us
+  bool open_ = false;
+  std::string openError_;
+  int frequency_ = 0;
+  int bytesPerFrame_ = 0;
+  std::shared_ptr<bool> alive_;
+  std::map<std::filesystem::path, std::unique_ptr<Chunk>> chunks_;
+  std::map<Channel, Playback> playbacks_;
+  Channel nextChannel_ = 1;
+};
+
+}  // namespace platform

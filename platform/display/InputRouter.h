@@ -1,0 +1,56 @@
+#pragma once
+// Turns pointer and keyboard input, in stage coordinates, into clicks, focus,
+// typing and drags on the display tree. The back ends feed it; tests too.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/display/Element.h"
+#include "platform/display/TextField.h"
+
+namespace platform {
+
+class Stage;
+
+enum class Cursor { Arrow, Hand, Text };
+
+class InputRouter {
+ public:
+  explicit InputRouter(Stage& stage) : stage_(stage) {}
+
+  void pointerMove(Point p);
+  void pointerDown(Point p);
+  void pointerUp(Point p);
+  void wheel(Point p, double lines);
+  void key(const KeyEvent& key);
+  void textInput(std::string_view utf8);
+
+  Cursor cursor() const { return cursor_; }
+  Point pointer() const { return pointer_; }
+
+  /// What Ctrl+V pastes.
+  void setClipboard(std::function<std::string()> source) { clipboard_ = std::move(source); }
+  /// Told when the cursor over the stage should change.
+  void setCursorListener(std::function<void(Cursor)> listener) { cursorListener_ = std::move(listener); }
+
+  /// The topmost shown element under p that takes the pointer, or null.
+  static Element* hitTest(Element& root, Point p);
+  /// Where a click at p lands: the hit, or its outermost ancestor that takes
+  /// its children's clicks as its own.
+  static Element* clickTarget(Element& root, Point p);
+
+ private:
+  void updateCursor(Point p);
+
+  Stage& stage_;
+  Ref<Element> pressed_;
+  Ref<Element> captured_;
+  bool dragged_ = false;
+  Point pointer_;
+  Cursor cursor_ = Cursor::Arrow;
+  std::function<std::string()> clipboard_;
+  std::function<void(Cursor)> cursorListener_;
+};
+
+}  // namespace platform

@@ -1,0 +1,282 @@
+#include "platform/display/TextEditor.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace utf8 {
+namespace {
+bool isContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+}  // namespace
+
+Decoded decode(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return {kReplacement, 0, false};
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const Decoded bad{kReplacement, 1, false};
+  unsigned char b0 = byte(0);
+  if (b0 < 0x80) return {b0, 1, true};
+  std::size_t len;
+  char32_t cp;
+  // The allowed range of the second byte rules out overlong forms, surrogates and
+  // values past U+10FFFF in one check.
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, cp = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, cp = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return bad;
+  }
+  if (s.size() - i < len) return bad;
+  if (byte(1) < lo || byte(1) > hi) return bad;
+  for (std::size_t k = 1; k < len; ++k) {
+    if (!isContinuation(byte(k))) return bad;
+    cp = (cp << 6) | (byte(k) & 0x3F);
+  }
+  return {cp, len, true};
+}
+
+void append(std::string& out, char32_t cp) {
+  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+bool isValid(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    Decoded d = decode(s, i);
+    if (!d.valid) return false;
+    i += d.length;
+  }
+  return true;
+}
+
+std::string sanitize(std::string_view s) {
+  if (isValid(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (std::size_t i = 0; i < s.size();) {
+    Decoded d = decode(s, i);
+    if (d.valid)
+      out.append(s.substr(i, d.length));
+    else
+      append(out, kReplacement);
+    i += d.length;
+  }
+  return out;
+}
+
+std::size_t codepointCount(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n) i += decode(s, i).length;
+  return n;
+}
+
+std::size_t floorBoundary(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return s.size();
+  if (!isContinuation(static_cast<unsigned char>(s[i]))) return i;
+  std::size_t start = i;
+  for (int k = 0; k < 3 && start > 0 && isContinuation(static_cast<unsigned char>(s[start])); ++k)
+    --start;
+  Decoded d = decode(s, start);
+  // A continuation byte not covered by a valid sequence stands alone.
+  return d.valid && start + d.length > i ? start : i;
+}
+
+std::size_t nextBoundary(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return s.size();
+  std::size_t start = floorBoundary(s, i);
+  return start + decode(s, start).length;
+}
+
+std::size_t prevBoundary(std::string_view s, std::size_t i) {
+  if (i == 0) return 0;
+  return floorBoundary(s, std::min(i, s.size()) - 1);
+}
+
+}  // namespace utf8
+
+namespace {
+bool isControl(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+}  // namespace
+
+void TextEditor::setText(std::string_view utf8) {
+  text_ = utf8::sanitize(utf8);
+  caret_ = anchor_ = text_.size();
+}
+
+std::string TextEditor::selectedText() const {
+  return text_.substr(selectionBegin(), selectionEnd() - selectionBegin());
+}
+
+void TextEditor::setRestrict(std::string_view allowed) {
+  struct Token {
+    char32_t cp;
+    bool escaped;
+  };
+  std::vector<Token> tokens;
+  for (std::size_t i = 0; i < allowed.size();) {
+    bool escaped = allowed[i] == '\\' && i + 1 < allowed.size();
+    if (escaped) ++i;
+    utf8::Decoded d = utf8::decode(allowed, i);
+    tokens.push_back({d.codepoint, escaped});
+    i += d.length;
+  }
+  restrict_.clear();
+  for (std::size_t i = 0; i < tokens.size();) {
+    bool range = i + 2 < tokens.size() && tokens[i + 1].cp == U'-' && !tokens[i + 1].escaped;
+    if (!range) {
+      restrict_.push_back({tokens[i].cp, tokens[i].cp});
+      ++i;
+      continue;
+    }
+    char32_t a = tokens[i].cp, b = tokens[i + 2].cp;
+    if (a > b) {
+      logWarn("text field restrict \"", allowed,
+              "\": range written backwards, taken as if reversed");
+      std::swap(a, b);
+    }
+    restrict_.push_back({a, b});
+    i += 3;
+  }
+}
+
+bool TextEditor::accepts(char32_t cp) const {
+  if (cp == U'\n') return multiline_;
+  if (isControl(cp)) return false;
+  if (restrict_.empty()) return true;
+  return std::any_of(restrict_.begin(), restrict_.end(),
+                     [cp](const Range& r) { return cp >= r.first && cp <= r.last; });
+}
+
+void TextEditor::eraseSelection() {
+  std::size_t b = selectionBegin();
+  text_.erase(b, selectionEnd() - b);
+  caret_ = anchor_ = b;
+}
+
+bool TextEditor::insertText(std::string_view input) {
+  if (readOnly_) return false;
+  std::size_t room = std::string::npos;
+  if (maxChars_ > 0) {
+    std::size_t kept =
+        utf8::codepointCount(text_) - utf8::codepointCount(std::string_view(text_).substr(
+                                          selectionBegin(), selectionEnd() - selectionBegin()));
+    auto limit = static_cast<std::size_t>(maxChars_);
+    room = kept < limit ? limit - kept : 0;
+  }
+  std::string add;
+  for (std::size_t i = 0; i < input.size() && room > 0;) {
+    utf8::Decoded d = utf8::decode(input, i);
+    std::size_t at = i;
+    i += d.length;
+    if (!d.valid) continue;
+    char32_t cp = d.codepoint;
+    if (cp == U'\r') {
+      if (i < input.size() && input[i] == '\n') ++i;
+      cp = U'\n';
+    }
+    if (!accepts(cp)) continue;
+    if (cp == U'\n')
+      add += '\n';
+    else
+      add.append(input.substr(at, d.length));
+    if (room != std::string::npos) --room;
+  }
+  if (add.empty()) return false;
+  eraseSelection();
+  text_.insert(caret_, add);
+  caret_ = anchor_ = caret_ + add.size();
+  return true;
+}
+
+bool TextEditor::backspace() {
+  if (readOnly_) return false;
+  if (hasSelection()) {
+    eraseSelection();
+    return true;
+  }
+  if (caret_ == 0) return false;
+  anchor_ = utf8::prevBoundary(text_, caret_);
+  eraseSelection();
+  return true;
+}
+
+bool TextEditor::deleteForward() {
+  if (readOnly_) return false;
+  if (hasSelection()) {
+    eraseSelection();
+    return true;
+  }
+  if (caret_ >= text_.size()) return false;
+  anchor_ = utf8::nextBoundary(text_, caret_);
+  eraseSelection();
+  return true;
+}
+
+bool TextEditor::moveTo(std::size_t index, bool extend) {
+  caret_ = index;
+  if (!extend) anchor_ = caret_;
+  return false;
+}
+
+bool TextEditor::moveLeft(bool extend) {
+  if (!extend && hasSelection()) return moveTo(selectionBegin(), false);
+  return moveTo(utf8::prevBoundary(text_, caret_), extend);
+}
+
+bool TextEditor::moveRight(bool extend) {
+  if (!extend && hasSelection()) return moveTo(selectionEnd(), false);
+  return moveTo(utf8::nextBoundary(text_, caret_), extend);
+}
+
+bool TextEditor::home(bool extend) {
+  std::size_t start = 0;
+  if (multiline_ && caret_ > 0) {
+    std::size_t nl = text_.rfind('\n', caret_ - 1);
+    if (nl != std::string::npos) start = nl + 1;
+  }
+  return moveTo(start, extend);
+}
+
+bool TextEditor::end(bool extend) {
+  std::size_t stop = text_.size();
+  if (multiline_) stop = std::min(stop, text_.find('\n', caret_));
+  return moveTo(stop, extend);
+}
+
+bool TextEditor::selectAll() {
+  anchor_ = 0;
+  caret_ = text_.size();
+  return false;
+}
+
+bool TextEditor::setCaret(std::size_t index, bool extend) {
+  return moveTo(utf8::floorBoundary(text_, index), extend);
+}
+
+}  // namespace platform

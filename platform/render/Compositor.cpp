@@ -1,0 +1,375 @@
+#include "platform/render/Compositor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/display/Art.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/Rasterize.h"
+#include "platform/render/SvgDocument.h"
+
+namespace platform {
+namespace {
+
+constexpr std::uint32_t kBackground = 0x000000;
+constexpr std::uint32_t kFocusColour = 0xF6C343;
+constexpr std::uint32_t kSelection = 0xBDE6FA;
+constexpr int kMaxDepth = 64;
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
+  return r;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+
+long area(const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? static_cast<long>(r.w) * r.h : 0; }
+
+SDL_Rect pixelBox(const Rect& r) {
+  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  int x1 = static_cast<int>(std::ceil(r.right())), y1 = static_cast<int>(std::ceil(r.bottom()));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// Quantised linear part of a transform, for cache keys.
+std::string linearKey(const Affine& t) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.3f,%.3f,%.3f,%.3f", t.a, t.b, t.c, t.d);
+  return buf;
+}
+
+/// While a picture turns or scales, near transforms share one raster: scale in
+/// steps of about 3 %, turns in steps of 3°. At rest it is drawn exactly.
+Affine quantised(const Affine& t) {
+  double sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+  if (sx <= 0 || sy <= 0) return t;
+  double turn = std::atan2(t.b, t.a);
+  bool flipped = t.determinant() < 0;
+  auto step = [](double s) { return std::exp2(std::round(std::log2(s) * 24) / 24); };
+  sx = step(sx);
+  sy = step(sy) * (flipped ? -1 : 1);
+  constexpr double kTurnStep = 3 * 3.14159265358979323846 / 180;
+  turn = std::round(turn / kTurnStep) * kTurnStep;
+  double cs = std::cos(turn), sn = std::sin(turn);
+  return {cs * sx, sn * sx, -sn * sy, cs * sy, t.tx, t.ty};
+}
+
+bool sameLinear(const Affine& x, const Affine& y) {
+  return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
+}
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+Compositor::Compositor(TtfFonts& fonts) : fonts_(fonts), cache_(24u << 20) {}
+Compositor::~Compositor() = default;
+
+void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
+                           const SDL_Rect& clip) {
+  if (!r || !r->surface) return;
+  SDL_Rect dest{static_cast<int>(std::lround(t.tx)) + r->offsetX,
+                static_cast<int>(std::lround(t.ty)) + r->offsetY, r->surface->w, r->surface->h};
+  auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
+  if (a == 0 || area(intersect(dest, clip)) == 0) return;
+  items_.push_back({el, part, std::move(r), 0, dest, clip, a});
+}
+
+void Compositor::addFill(const void* el, int part, std::uint32_t rgb, SDL_Rect dest, double alpha,
+                         const SDL_Rect& clip) {
+  auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
+  if (a == 0 || area(intersect(dest, clip)) == 0) return;
+  items_.push_back({el, part, nullptr, rgb, dest, clip, a});
+}
+
+RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_t fill,
+                                 double fillAlpha, std::optional<std::uint32_t> stroke,
+                                 double strokeWidth, const Affine& t) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "rect:%.2f,%.2f,%.2f,%06x,%.3f,%d,%06x,%.2f|", w, h, radius, fill,
+                fillAlpha, stroke ? 1 : 0, stroke ? *stroke : 0, strokeWidth);
+  std::string key = buf + linearKey(t);
+  if (auto r = cache_.get(key)) return r;
+  auto r = rasterizeRect(w, h, radius, fill, fillAlpha, stroke, strokeWidth, t);
+  cache_.put(key, r);
+  return r;
+}
+
+void Compositor::collect(const Element& e, const Affine& toPixels, double alpha, SDL_Rect clip,
+                         int depth) {
+  if (!e.visible() || !e.present() || e.alpha() <= 0 || depth > kMaxDepth) return;
+  Affine t = toPixels * e.localTransform();
+  // Squashed flat (a scale tween passing through 0): nothing to see inside.
+  if (std::fabs(t.determinant()) < 1e-9) return;
+  double a = alpha * std::min(1.0, e.alpha());
+  if (e.clip()) clip = intersect(clip, pixelBox(t.mapRect(*e.clip())));
+  if (area(clip) == 0) return;
+
+  switch (e.kind()) {
+    case ElementKind::Art: {
+      const auto& art = static_cast<const Art&>(e);
+      const SvgDocument* doc = art.document().get();
+      if (!doc) break;
+      Motion& m = motion_[&e];
+      bool moving = m.frame != 0 && !sameLinear(m.linear, t);
+      m.linear = t;
+      m.frame = frameNo_;
+      Affine use = moving ? quantised(t) : t;
+      std::string key = "svg:" + doc->file().string() + "|" + linearKey(use);
+      RasterPtr r = cache_.get(key);
+      if (!r) {
+        auto t0 = std::chrono::steady_clock::now();
+        r = rasterizeSvg(*doc, use);
+        cache_.put(key, r);
+        if (current_) {
+          ++current_->rasterised;
+          current_->rasterMs +=
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+      }
+      addRaster(&e, 0, r, use, a, clip);
+      break;
+    }
+    case ElementKind::Shape: {
+      const auto& s = static_cast<const Shape&>(e);
+      if (t.axisAligned() && s.radius() <= 0 && !s.stroke() && s.fillAlpha() >= 1) {
+        addFill(&e, 0, s.fill(), pixelBox(t.mapRect(s.localBounds())), a, clip);
+      } else {
+        addRaster(&e, 0, rectRaster(s.width(), s.height(), s.radius(), s.fill(), s.fillAlpha(),
+                                    s.stroke(), 1.5, t),
+                  t, a, clip);
+      }
+      break;
+    }
+    case ElementKind::Text:
+    case ElementKind::Input:
+      collectText(static_cast<const TextField&>(e), t, a, clip);
+      break;
+    default:
+      break;
+  }
+  for (std::size_t i = 0; i < e.numChildren(); ++i) collect(*e.childAt(i), t, a, clip, depth + 1);
+}
+
+void Compositor::collectText(const TextField& f, const Affine& t, double alpha, SDL_Rect clip) {
+  const TextStyle& st = f.style();
+  double pad = f.padding();
+  if (f.background() || f.border()) {
+    addRaster(&f, 0,
+              rectRaster(f.width(), f.height(), 8, f.background().value_or(0xFFFFFF),
+                         f.background() ? 1.0 : 0.0, f.border(), 2, t),
+              t, alpha, clip);
+  }
+  SDL_Rect box = intersect(clip, pixelBox(t.mapRect(Rect{pad / 2, pad / 2, f.width() - pad, f.height() - pad})));
+  if (area(box) == 0) return;
+
+  double sy = std::hypot(t.c, t.d), sx = std::hypot(t.a, t.b);
+  int px = std::max(1, static_cast<int>(std::lround(st.size * sy)));
+  double lineH = st.lineHeight();
+  double fontH = fonts_.fontHeight(st, px) / std::max(sy, 1e-6);
+  const auto& lines = f.lines();
+  int first = f.scrollV() - 1;
+  int count = f.visibleLineCount() + 1;  // a partly shown line at the bottom
+  double inner = f.width() - 2 * pad;
+  std::size_t selB = f.selectionBegin(), selE = f.selectionEnd();
+  bool showSelection = f.focused() && selB != selE;
+  const std::string& text = f.text();
+
+  for (int i = first; i < first + count && i < static_cast<int>(lines.size()); ++i) {
+    const auto& line = lines[static_cast<std::size_t>(i)];
+    std::string_view lv(text.data() + line.begin, line.end - line.begin);
+    double width = fonts_.measure(st, lv);
+    double x = pad + (st.align == TextStyle::Align::Center  ? (inner - width) / 2
+                      : st.align == TextStyle::Align::Right ? inner - width
+                                                            : 0);
+    double top = pad + (i - first) * lineH;
+    double y = top + (lineH - fontH) / 2;
+    int part = 16 + i * 4;
+
+    if (showSelection && selE > line.begin && selB < line.end + 1) {
+      std::size_t b = std::max(selB, line.begin) - line.begin;
+      std::size_t e = std::min(selE, line.end) - line.begin;
+      double x0 = x + fonts_.measure(st, lv.substr(0, b));
+      double x1 = x + fonts_.measure(st, lv.substr(0, e));
+      addFill(&f, part, kSelection, pixelBox(t.mapRect(Rect{x0, top, std::max(2.0, x1 - x0), lineH})),
+              alpha, box);
+    }
+    if (!lv.empty()) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "text:%s,%d,%06x,%d,%.3f|", st.font.c_str(), st.bold ? 1 : 0,
+                    st.color, px, sx / std::max(sy, 1e-6));
+      std::string key = buf + std::string(lv);
+      RasterPtr r = cache_.get(key);
+      if (!r) {
+        SDL_Surface* s = fonts_.renderLine(st, lv, px);
+        if (s && std::fabs(sx - sy) > 0.01 * sy) {
+          // A window stretched unevenly stretches the text with it.
+          int w = std::max(1, static_cast<int>(std::lround(s->w * sx / sy)));
+          SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+          if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
+            SDL_FreeSurface(s);
+            s = scaled;
+          } else if (scaled) {
+            SDL_FreeSurface(scaled);
+          }
+        }
+        if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        r = s ? std::make_shared<Raster>(s, 0, 0) : nullptr;
+        cache_.put(key, r);
+      }
+      Affine at = t * Affine::translate(x, y);
+      addRaster(&f, part + 1, r, Affine{1, 0, 0, 1, at.tx, at.ty}, alpha, box);
+    }
+    if (f.focused() && f.editable() && f.caret() >= line.begin && f.caret() <= line.end &&
+        (i + 1 >= static_cast<int>(lines.size()) || f.caret() < lines[static_cast<std::size_t>(i) + 1].begin)) {
+      double cx = x + fonts_.measure(st, lv.substr(0, f.caret() - line.begin));
+      addFill(&f, part + 2, st.color, pixelBox(t.mapRect(Rect{cx, top + 2, 2, lineH - 4})), alpha, box);
+    }
+  }
+  if (f.focused() && f.stage() && f.stage()->focusRectEnabled()) {
+    addRaster(&f, 3, rectRaster(f.width() + 6, f.height() + 6, 10, 0, 0.0, kFocusColour, 3, t),
+              t * Affine::translate(-3, -3), alpha, clip);
+  }
+}
+
+std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
+  std::vector<SDL_Rect> rects;
+  struct Seen {
+    const Item* item;
+    std::size_t order;
+  };
+  auto keyOf = [](const Item& i) {
+    return reinterpret_cast<std::uintptr_t>(i.element) * 131 + static_cast<std::uintptr_t>(i.part);
+  };
+  std::unordered_map<std::uintptr_t, Seen> before;
+  before.reserve(previous_.size());
+  for (std::size_t i = 0; i < previous_.size(); ++i) before[keyOf(previous_[i])] = {&previous_[i], i};
+  std::size_t lastOrder = 0;
+  bool reordered = false;
+  for (const auto& it : now) {
+    auto found = before.find(keyOf(it));
+    SDL_Rect vis = intersect(it.dest, it.clip);
+    if (found == before.end()) {
+      rects.push_back(vis);
+      continue;
+    }
+    const Item& old = *found->second.item;
+    if (found->second.order < lastOrder) reordered = true;
+    lastOrder = found->second.order;
+    bool same = old.raster == it.raster && old.fill == it.fill && old.alpha == it.alpha &&
+                sameRect(old.dest, it.dest) && sameRect(old.clip, it.clip);
+    if (!same) {
+      rects.push_back(vis);
+      rects.push_back(intersect(old.dest, old.clip));
+    }
+    before.erase(found);
+  }
+  for (const auto& [k, seen] : before) rects.push_back(intersect(seen.item->dest, seen.item->clip));
+  if (reordered) return {SDL_Rect{0, 0, width_, height_}};
+  std::erase_if(rects, [](const SDL_Rect& r) { return area(r) == 0; });
+  return rects;
+}
+
+void Compositor::paint(SDL_Surface* target, const SDL_Rect& areaRect) {
+  SDL_SetClipRect(target, &areaRect);
+  SDL_Rect bg = areaRect;
+  SDL_FillRect(target, &bg, SDL_MapRGB(target->format, kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF));
+  for (const auto& it : items_) {
+    SDL_Rect c = intersect(intersect(it.dest, it.clip), areaRect);
+    if (area(c) == 0) continue;
+    SDL_SetClipRect(target, &c);
+    if (!it.raster) {
+      if (it.alpha == 255) {
+        SDL_Rect d = it.dest;
+        SDL_FillRect(target, &d, SDL_MapRGB(target->format, (it.fill >> 16) & 0xFF, (it.fill >> 8) & 0xFF, it.fill & 0xFF));
+      } else {
+        // Blending a fill needs a source picture: a one-pixel surface stretched.
+        SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!px) continue;
+        *static_cast<std::uint32_t*>(px->pixels) = 0xFF000000u | it.fill;
+        SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceAlphaMod(px, it.alpha);
+        SDL_Rect d = it.dest;
+        SDL_BlitScaled(px, nullptr, target, &d);
+        SDL_FreeSurface(px);
+      }
+      continue;
+    }
+    SDL_Surface* src = it.raster->surface;
+    SDL_SetSurfaceAlphaMod(src, it.alpha);
+    SDL_Rect d = it.dest;
+    SDL_BlitSurface(src, nullptr, target, &d);
+  }
+  SDL_SetClipRect(target, nullptr);
+}
+
+Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full) {
+  Frame frame;
+  if (!target) return frame;
+  if (target->w != width_ || target->h != height_ || &stage != stage_) {
+    width_ = target->w;
+    height_ = target->h;
+    stage_ = &stage;
+    // Pictures are drawn for one window size; a new size needs new ones.
+    cache_.clear();
+    std::size_t windowBytes = static_cast<std::size_t>(width_) * height_ * 4;
+    cache_.setBudget((12u << 20) + 3 * windowBytes);
+    full = true;
+  }
+  if (!full && haveFrame_ && stage.version() == drawnVersion_) return frame;
+
+  items_.clear();
+  ++frameNo_;
+  current_ = &frame;
+  SDL_Rect all{0, 0, width_, height_};
+  Affine toPixels = Affine::scale(width_ / Stage::kWidth, height_ / Stage::kHeight);
+  for (std::size_t i = 0; i < stage.numChildren(); ++i) collect(*stage.childAt(i), toPixels, 1.0, all, 0);
+  frame.items = static_cast<int>(items_.size());
+  std::erase_if(motion_, [this](const auto& kv) { return kv.second.frame != frameNo_; });
+  current_ = nullptr;
+
+  std::vector<SDL_Rect> dirty;
+  if (full || !haveFrame_) {
+    dirty.push_back(all);
+  } else {
+    dirty = damage(items_);
+    // Many small changes cost more to track than to repaint as one.
+    long total = 0;
+    SDL_Rect bound{0, 0, 0, 0};
+    for (auto& r : dirty) {
+      r = intersect(r, all);
+      total += area(r);
+      bound = unite(bound, r);
+    }
+    std::erase_if(dirty, [](const SDL_Rect& r) { return area(r) == 0; });
+    if (dirty.size() > 24 || area(bound) <= total * 5 / 4) dirty = dirty.empty() ? dirty : std::vector<SDL_Rect>{bound};
+    if (area(bound) > area(all) * 6 / 10) dirty = {all};
+  }
+  for (const auto& r : dirty) {
+    paint(target, r);
+    frame.pixels += area(r);
+  }
+  frame.full = dirty.size() == 1 && sameRect(dirty[0], all);
+  frame.rects = std::move(dirty);
+  previous_ = items_;
+  haveFrame_ = true;
+  drawnVersion_ = stage.version();
+  return frame;
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "platform/render/Rasterize.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <cmath>
+
+#include "platform/render/SvgDocument.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxSide = 8192;
+
+struct Canvas {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  ~Canvas() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+/// A canvas covering the pixel box of `local` under the linear part of `t`,
+/// with cr mapping local units to its pixels.
+bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
+  Affine lin{t.a, t.b, t.c, t.d, 0, 0};
+  Rect box = lin.mapRect(local);
+  c.x0 = static_cast<int>(std::floor(box.x));
+  c.y0 = static_cast<int>(std::floor(box.y));
+  c.w = static_cast<int>(std::ceil(box.right())) - c.x0;
+  c.h = static_cast<int>(std::ceil(box.bottom())) - c.y0;
+  if (c.w <= 0 || c.h <= 0 || c.w > kMaxSide || c.h > kMaxSide) return false;
+  c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+  if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS) return false;
+  c.cr = cairo_create(c.surface);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, lin.a, lin.b, lin.c, lin.d, -c.x0, -c.y0);
+  cairo_set_matrix(c.cr, &m);
+  return true;
+}
+
+/// Cairo keeps premultiplied alpha; SDL blends straight alpha.
+RasterPtr finish(Canvas& c) {
+  cairo_surface_flush(c.surface);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  const unsigned char* src = cairo_image_surface_get_data(c.surface);
+  int srcStride = cairo_image_surface_get_stride(c.surface);
+  for (int y = 0; y < c.h; ++y) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src + y * srcStride);
+    auto* d = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < c.w; ++x) {
+      std::uint32_t p = s[x];
+      std::uint32_t a = p >> 24;
+      if (a == 0) {
+        d[x] = 0;
+      } else if (a == 255) {
+        d[x] = p;
+      } else {
+        std::uint32_t r = ((p >> 16) & 0xFF) * 255 / a;
+        std::uint32_t g = ((p >> 8) & 0xFF) * 255 / a;
+        std::uint32_t b = (p & 0xFF) * 255 / a;
+        d[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+      }
+    }
+  }
+  SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+  return std::make_shared<Raster>(out, c.x0, c.y0);
+}
+
+}  // namespace
+
+RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
+  Canvas c;
+  if (!openCanvas(c, doc.viewBox(), toPixels)) return nullptr;
+  if (toPixels.axisAligned()) {
+    doc.draw(c.cr);
+    return finish(c);
+  }
+  // librsvg 2.54 refuses some documents under a turn of 45° or more: draw the
+  // picture upright at its scale, then turn the pixels with cairo.
+  double sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
+  Canvas upright;
+  if (!openCanvas(upright, doc.viewBox(), Affine::scale(sx, sy))) return nullptr;
+  doc.draw(upright.cr);
+  cairo_surface_flush(upright.surface);
+  cairo_scale(c.cr, 1 / sx, 1 / sy);
+  cairo_set_source_surface(c.cr, upright.surface, upright.x0, upright.y0);
+  cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
+  cairo_paint(c.cr);
+  return finish(c);
+}
+
+RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
+                        std::optional<std::uint32_t> stroke, double strokeWidth,
+                        const Affine& toPixels) {
+  Canvas c;
+  if (!openCanvas(c, {0, 0, w, h}, toPixels)) return nullptr;
+  cairo_t* cr = c.cr;
+  double r = std::min({radius, w / 2, h / 2});
+  double inset = stroke ? strokeWidth / 2 : 0;
+  double x = inset, y = inset, rw = w - 2 * inset, rh = h - 2 * inset;
+  cairo_new_path(cr);
+  if (r > 0) {
+    constexpr double pi = 3.14159265358979323846;
+    cairo_arc(cr, x + rw - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + rw - r, y + rh - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + rh - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+  } else {
+    cairo_rectangle(cr, x, y, rw, rh);
+  }
+  auto channel = [](std::uint32_t rgb, int shift) { return ((rgb >> shift) & 0xFF) / 255.0; };
+  cairo_set_source_rgba(cr, channel(fill, 16), channel(fill, 8), channel(fill, 0), fillAlpha);
+  if (stroke) {
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, channel(*stroke, 16), channel(*stroke, 8), channel(*stroke, 0));
+    cairo_set_line_width(cr, strokeWidth);
+    cairo_stroke(cr);
+  } else {
+    cairo_fill(cr);
+  }
+  return finish(c);
+}
+
+}  // namespace platform

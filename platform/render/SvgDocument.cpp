@@ -1,0 +1,65 @@
+#include "platform/render/SvgDocument.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <librsvg/rsvg.h>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path& file,
+                                                     std::string* error) {
+  GError* err = nullptr;
+  RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
+  if (!h) {
+    if (error) *error = err ? err->message : "cannot read";
+    if (err) g_error_free(err);
+    return nullptr;
+  }
+  gboolean hasW = false, hasH = false, hasVb = false;
+  RsvgLength w{}, hh{};
+  RsvgRectangle vb{};
+  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hh, &hasVb, &vb);
+  Rect box;
+  if (hasVb) {
+    box = {vb.x, vb.y, vb.width, vb.height};
+  } else if (hasW && hasH && w.unit == RSVG_UNIT_PX && hh.unit == RSVG_UNIT_PX) {
+    box = {0, 0, w.length, hh.length};
+  } else {
+    double pw = 0, ph = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &pw, &ph)) box = {0, 0, pw, ph};
+  }
+  if (box.empty()) {
+    if (error) *error = "no viewBox or size";
+    g_object_unref(h);
+    return nullptr;
+  }
+  return std::shared_ptr<const SvgDocument>(new SvgDocument(h, box, file));
+}
+
+SvgDocument::~SvgDocument() { g_object_unref(handle_); }
+
+bool SvgDocument::draw(cairo_t* cr) const {
+  RsvgRectangle viewport{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
+  GError* err = nullptr;
+  if (!rsvg_handle_render_document(handle_, cr, &viewport, &err)) {
+    logWarn("cannot draw ", file_.string(), ": ", err ? err->message : "unknown error");
+    if (err) g_error_free(err);
+    return false;
+  }
+  return true;
+}
+
+void SvgDocument::registerFonts(const std::filesystem::path& fontsDir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec)) {
+    auto ext = entry.path().extension().string();
+    if (ext != ".ttf" && ext != ".otf") continue;
+    auto p = entry.path().string();
+    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(p.c_str())))
+      logWarn("cannot add font ", p);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,200 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/display/Stage.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/Screenshot.h"
+
+namespace platform {
+
+std::unique_ptr<SdlWindow> SdlWindow::open(TtfFonts& fonts, const Clock& clock, bool allowNoDisplay,
+                                           std::string* error) {
+  // Without this the software path still goes through a GL texture: slower to
+  // start and far heavier in memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool noDisplay = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (noDisplay && !allowNoDisplay) {
+    if (error) *error = std::string("no display (SDL picked the '") + driver + "' video driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_Window* w = SDL_CreateWindow("Golvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  if (!w) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w, 320, 240);
+  Uint32 wake = SDL_RegisterEvents(1);
+  // Timers are meant to land within a tenth of a millisecond.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+  return std::unique_ptr<SdlWindow>(new SdlWindow(w, fonts, clock, wake));
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, TtfFonts& fonts, const Clock& clock, unsigned wakeEvent)
+    : window_(window), compositor_(fonts), clock_(clock), wakeEvent_(wakeEvent) {
+  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  ibeam_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+  SDL_StopTextInput();
+}
+
+SdlWindow::~SdlWindow() {
+  for (SDL_Cursor* c : {arrow_, hand_, ibeam_})
+    if (c) SDL_FreeCursor(c);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Point SdlWindow::toStage(int x, int y) const {
+  int w = 1, h = 1;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {x * Stage::kWidth / std::max(1, w), y * Stage::kHeight / std::max(1, h)};
+}
+
+void SdlWindow::setSize(int w, int h) {
+  SDL_SetWindowSize(window_, w, h);
+  needFull_ = true;
+}
+
+void SdlWindow::toggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  needFull_ = true;
+}
+
+void SdlWindow::pumpInput(Runtime& rt) {
+  InputRouter& in = rt.input();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        rt.requestExit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED)
+          needFull_ = true;
+        break;
+      case SDL_MOUSEMOTION:
+        in.pointerMove(toStage(ev.motion.x, ev.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (ev.button.button == SDL_BUTTON_LEFT) in.pointerDown(toStage(ev.button.x, ev.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.button == SDL_BUTTON_LEFT) in.pointerUp(toStage(ev.button.x, ev.button.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        double lines = ev.wheel.preciseY != 0 ? ev.wheel.preciseY : ev.wheel.y;
+        if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) lines = -lines;
+        in.wheel(toStage(mx, my), lines);
+        break;
+      }
+      case SDL_KEYDOWN: {
+        SDL_Keycode sym = ev.key.keysym.sym;
+        Uint16 mod = ev.key.keysym.mod;
+        if (sym == SDLK_F11) {
+          toggleFullscreen();
+          break;
+        }
+        if (sym == SDLK_ESCAPE && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+          toggleFullscreen();
+          break;
+        }
+        KeyEvent k;
+        k.key = SDL_GetKeyName(sym);
+        k.ctrl = mod & KMOD_CTRL;
+        k.shift = mod & KMOD_SHIFT;
+        k.alt = mod & KMOD_ALT;
+        in.key(k);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        in.textInput(ev.text.text);
+        break;
+      default:
+        break;
+    }
+    rt.collect();
+  }
+  // Text input (and its on-screen keyboard, where there is one) only while a field has focus.
+  bool want = rt.stage().focus() != nullptr;
+  if (want != textInput_) {
+    textInput_ = want;
+    want ? SDL_StartTextInput() : SDL_StopTextInput();
+  }
+}
+
+void SdlWindow::waitUntil(std::optional<Micros> deadline) {
+  if (!deadline) {
+    SDL_WaitEvent(nullptr);
+    return;
+  }
+  Micros remaining = *deadline - clock_.now();
+  // SDL waits in whole milliseconds and rounds up: wait to within a millisecond
+  // of the deadline there, then sleep the rest precisely.
+  if (remaining > 1500) {
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>((remaining - 1000) / 1000))) return;
+  }
+  if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+  remaining = *deadline - clock_.now();
+  if (remaining <= 0) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  long long ns = ts.tv_nsec + remaining * 1000;
+  ts.tv_sec += static_cast<time_t>(ns / 1000000000);
+  ts.tv_nsec = static_cast<long>(ns % 1000000000);
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+}
+
+void SdlWindow::wake() {
+  SDL_Event ev{};
+  ev.type = wakeEvent_;
+  SDL_PushEvent(&ev);
+}
+
+void SdlWindow::present(Stage& stage) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  last_ = compositor_.draw(stage, surface, needFull_);
+  needFull_ = false;
+  if (last_.rects.empty()) return;
+  if (last_.full) SDL_UpdateWindowSurface(window_);
+  else SDL_UpdateWindowSurfaceRects(window_, last_.rects.data(), static_cast<int>(last_.rects.size()));
+}
+
+bool SdlWindow::screenshot(Stage& stage, const std::filesystem::path& file) {
+  present(stage);
+  return savePng(SDL_GetWindowSurface(window_), file);
+}
+
+std::string SdlWindow::clipboardText() {
+  char* t = SDL_GetClipboardText();
+  std::string s = t ? t : "";
+  SDL_free(t);
+  return s;
+}
+
+void SdlWindow::setCursor(Cursor cursor) {
+  SDL_Cursor* c = cursor == Cursor::Hand ? hand_ : cursor == Cursor::Text ? ibeam_ : arrow_;
+  if (c) SDL_SetCursor(c);
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+// The local persistent store: named stores of values by key, kept in the
+// player's data directory and written through to disk on request.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Value.h"
+
+namespace platform {
+
+class LocalStore;
+
+/// One named store. Values live in memory from the first open in a run; flush()
+/// writes them all through to disk in one atomic step.
+class NamedStore {
+ public:
+  const std::string& name() const { return name_; }
+
+  bool contains(std::string_view key) const { return values_.contains(key); }
+  /// A missing key reads as no value.
+  const Value& get(std::string_view key) const { return values_.get(key); }
+  void set(std::string_view key, Value value) { values_.set(key, std::move(value)); }
+  bool erase(std::string_view key) { return values_.erase(key); }
+  const Record& values() const { return values_; }
+
+  /// Writes every value of this store to disk, replacing what was there. True when
+  /// the new content reached the disk; on false the previous content is intact.
+  bool flush();
+
+  /// Keeps what is stored aside (not deleted, marked with the time) and empties
+  /// the store, in memory and on disk. For content the caller cannot use. On
+  /// false the store is empty in memory and the next flush moves the old content
+  /// aside before writing.
+  bool moveAside(std::string_view reason);
+
+ private:
+  friend class LocalStore;
+  NamedStore(LocalStore& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+  LocalStore& owner_;
+  std::string name_;
+  Record values_;
+};
+
+class LocalStore {
+ public:
+  /// Opens (or creates) the store database in dataDir, creating the directory.
+  /// A damaged database is moved aside with the time in its name and a new one is
+  /// started. Never fails: with no usable disk it keeps values in memory only and
+  /// every flush reports false. The clock dates what is moved aside; it must
+  /// outlive the store.
+  static std::unique_ptr<LocalStore> open(const std::filesystem::path& dataDir, const Clock& clock);
+  ~LocalStore();
+
+  /// The store of that name, read from disk at its first use in this run. Any
+  /// name is allowed; names never collide and never reach the file system.
+  NamedStore& store(std::string_view name);
+
+  const std::filesystem::path& databasePath() const;
+  /// Tests shrink the database to provoke a full disk.
+  void limitPagesForTesting(int maxPages);
+
+  struct Impl;
+
+ private:
+  explicit LocalStore(std::unique_ptr<Impl> impl);
+  friend class NamedStore;
+  std::unique_ptr<Impl> impl_;
+  std::map<std::string, std::unique_ptr<NamedStore>, std::less<>> stores_;
+};
+
+/// $XDG_DATA_HOME/golvix, or ~/.local/share/golvix.
+std::filesystem::path defaultDataDir();
+
+}  // namespace platform

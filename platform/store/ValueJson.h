@@ -1,0 +1,26 @@
+#pragma once
+// The text form in which the local store keeps one value: JSON, records as
+// objects in key order, lists as arrays, no value as null.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Value.h"
+
+namespace platform {
+
+/// Values nested deeper than this are not kept: deeper parts are written as no
+/// value, and text that nests deeper does not decode.
+constexpr int kMaxValueDepth = 256;
+
+/// Never fails: text that is not valid UTF-8 gets replacement characters, and a
+/// real that is not finite (or a part nested too deep) is written as no value,
+/// with a warning naming `where`.
+std::string encodeValue(const Value& value, std::string_view where = {});
+
+/// Nothing when the text is not JSON of a value this store can hold. Whole
+/// numbers come back as integers, numbers with a fraction or exponent as reals.
+std::optional<Value> decodeValue(std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,620 @@
+#include "platform/store/LocalStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::vector<std::string> gWarnings;
+
+void captureLog(LogLevel level, std::string_view line) {
+  if (level >= LogLevel::Warn) gWarnings.emplace_back(line);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Reaches the database file behind the store's back, as a damaged disk or an older
+// game would.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& path) { sqlite3_open(path.c_str(), &db_); }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  void exec(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+      ADD_FAILURE() << sql << ": " << (message ? message : "?");
+    sqlite3_free(message);
+  }
+
+  std::vector<std::vector<std::string>> query(const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+      return rows;
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      auto& row = rows.emplace_back();
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        row.emplace_back(text ? std::string(text, sqlite3_column_bytes(stmt, c)) : "NULL");
+      }
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class LocalStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "golvix-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    dataDir_ = root_ / "dados";
+    clock_.setLocalTime({2026, 12, 23, 6, 15, 0, 0, 3});
+    gWarnings.clear();
+    setLogSink(&captureLog);
+  }
+
+  void TearDown() override {
+    setLogSink(nullptr);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::unique_ptr<LocalStore> open() { return LocalStore::open(dataDir_, clock_); }
+  fs::path databaseFile() const { return dataDir_ / "golvix.sqlite3"; }
+  fs::path asideFile() const { return dataDir_ / "golvix.sqlite3.damaged-20261223-061500"; }
+
+  // Writes content under name through a store of its own and closes it.
+  void storeNow(const std::string& name, const Record& content) {
+    auto store = open();
+    NamedStore& s = store->store(name);
+    for (const auto& [key, value] : content) s.set(key, value);
+    ASSERT_TRUE(s.flush());
+  }
+
+  Record storedNow(const std::string& name) { return open()->store(name).values(); }
+
+  // (key, reason, time) of what was moved aside under a store name.
+  std::vector<std::vector<std::string>> quarantined(const std::string& name) {
+    RawDb raw(databaseFile());
+    std::string byName = "WHERE store = CAST('" + name + "' AS BLOB)";
+    return raw.query("SELECT CAST(key AS TEXT), reason, moved_at FROM quarantine " + byName +
+                     " ORDER BY id");
+  }
+
+  bool warned(std::string_view about) const {
+    for (const auto& line : gWarnings)
+      if (line.find(about) != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path root_;
+  fs::path dataDir_;
+  ManualClock clock_;
+};
+
+Record everyKind() {
+  Record nested{{"zebra", 1}, {"abelha", Record{{"y", List{true, NoValue{}}}, {"b", ""}}}};
+  return Record{
+      {"zzz", "primeiro"},
+      {"sem valor", NoValue{}},
+      {"vazio", ""},
+      {"", "chave vazia"},
+      {"sim", true},
+      {"nao", false},
+      {"zero", 0},
+      {"tres real", 3.0},
+      {"decimo", 0.1},
+      {"menos zero", -0.0},
+      {"minusculo", 5e-324},
+      {"enorme", 1e300},
+      {"2^32", 4294967296LL},
+      {"2^32-1", 4294967295LL},
+      {"-(2^32+1)", -4294967297LL},
+      {"int64 max", std::numeric_limits<std::int64_t>::max()},
+      {"int64 min", std::numeric_limits<std::int64_t>::min()},
+      {"texto", "Ação ⚽ \"aspas\" \\ / \n\t fim"},
+      {"com nulo", "a\0b"s},
+      {"chave\0nula"s, 7},
+      {"lista", List{1, "dois", 3.5, NoValue{}, List{}, Record{}, List{List{2}}}},
+      {"registro", nested},
+      {"lista vazia", List{}},
+      {"registro vazio", Record{}},
+      {"aaa", "ultimo"},
+  };
+}
+
+TEST_F(LocalStoreTest, EveryKindOfValueComesBackExactlyOnTheNextRun) {
+  const Record sample = everyKind();
+  {
+    auto store = open();
+    NamedStore& s = store->store("quimbo_futebol_zon");
+    for (const auto& [key, value] : sample) s.set(key, value);
+    EXPECT_EQ(&store->store("quimbo_futebol_zon"), &s) << "a store is read once per run";
+    ASSERT_TRUE(s.flush());
+  }
+  auto store = open();
+  const NamedStore& s = store->store("quimbo_futebol_zon");
+  // Record equality compares kinds, values and key order, nested records included.
+  EXPECT_EQ(s.values(), sample);
+  EXPECT_TRUE(s.contains("sem valor"));
+  EXPECT_TRUE(s.get("sem valor").isNone());
+  EXPECT_TRUE(s.get("vazio").isText());
+  EXPECT_FALSE(s.contains("ausente"));
+  EXPECT_TRUE(s.get("tres real").isDouble());
+  EXPECT_TRUE(s.get("2^32").isInt());
+  EXPECT_TRUE(std::signbit(s.get("menos zero").asNumber(1)));
+  EXPECT_TRUE(gWarnings.empty()) << gWarnings.front();
+}
+
+TEST_F(LocalStoreTest, FlushReplacesTheWholeStoredContent) {
+  storeNow("s", Record{{"a", 1}, {"b", 2}, {"c", 3}});
+  {
+    auto store = open();
+    NamedStore& s = store->store("s");
+    EXPECT_TRUE(s.erase("b"));
+    s.set("a", "um");
+    s.set("d", 4);
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_EQ(storedNow("s"), (Record{{"a", "um"}, {"c", 3}, {"d", 4}}));
+
+  // Emptied and flushed reads back empty, not as the old content.
+  {
+    auto store = open();
+    NamedStore& s = store->store("s");
+    for (const char* key : {"a", "c", "d"}) s.erase(key);
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_TRUE(storedNow("s").empty());
+}
+
+TEST_F(LocalStoreTest, UnwritableTextAndRealsAreMendedNotRefused) {
+  {
+    auto store = open();
+    NamedStore& s = store->store("s");
+    s.set("latin1", "Jo\xe3o");
+    s.set("registro", Record{{"chave \xff", "ok"}});
+    s.set("infinito", std::numeric_limits<double>::infinity());
+    s.set("nan", std::nan(""));
+    ASSERT_TRUE(s.flush());
+  }
+  EXPECT_TRUE(warned("not finite"));
+  Record back = storedNow("s");
+  EXPECT_EQ(back.get("latin1"), Value("Jo\xEF\xBF\xBDo"));
+  EXPECT_EQ(back.get("registro"), Value(Record{{"chave \xEF\xBF\xBD", "ok"}}));
+  EXPECT_TRUE(back.contains("infinito"));
+  EXPECT_TRUE(back.get("infinito").isNone());
+  EXPECT_TRUE(back.get("nan").isNone());
+}
+
+TEST_F(LocalStoreTest, AnyNameIsItsOwnStoreAndNeverAFile) {
+  const std::vector<std::string> names = {
+      "../x",
+      "a/b",
+      "a",
+      "A",
+      "..",
+      (root_ / "fora").string(),
+      "recorde_ção ..",
+      "recorde_c\u0327a\u0303o ..",  // the same name decomposed: other bytes, other store
+      "recorde_\"aspas\" 'simples' `crase`",
+      "'; DROP TABLE entry; --",
+      "",
+      "a\0b"s,
+      "a\\b",
+      "CON",
+      std::string(300, 'x')};
+  {
+    auto store = open();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      NamedStore& s = store->store(names[i]);
+      s.set("nome", names[i]);
+      s.set("ordem", static_cast<int>(i));
+      ASSERT_TRUE(s.flush()) << i;
+    }
+  }
+  auto store = open();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const NamedStore& s = store->store(names[i]);
+    EXPECT_EQ(s.name(), names[i]);
+    EXPECT_EQ(s.values(), (Record{{"nome", names[i]}, {"ordem", static_cast<int>(i)}})) << i;
+  }
+  EXPECT_FALSE(fs::exists(root_ / "fora"));
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    if (entry.path() == dataDir_) continue;
+    EXPECT_EQ(entry.path().parent_path(), dataDir_) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().rfind("golvix.sqlite3", 0), 0u) << entry.path();
+  }
+}
+
+TEST_F(LocalStoreTest, TheDatabaseIsOneFileWithAWriteAheadLog) {
+  auto store = open();
+  EXPECT_EQ(store->databasePath(), databaseFile());
+  store->store("s").set("a", 1);
+  ASSERT_TRUE(store->store("s").flush());
+  RawDb raw(databaseFile());
+  EXPECT_EQ(raw.query("PRAGMA journal_mode"), (std::vector<std::vector<std::string>>{{"wal"}}));
+}
+
+TEST_F(LocalStoreTest, ADatabaseFromANewerGameIsLeftAlone) {
+  storeNow("s", Record{{"gols", 1}});
+  RawDb(databaseFile()).exec("PRAGMA user_version=99");
+  const std::string before = readFile(databaseFile());
+  {
+    auto store = open();
+    EXPECT_TRUE(warned("newer"));
+    NamedStore& s = store->store("s");
+    EXPECT_TRUE(s.values().empty());
+    s.set("gols", 2);
+    EXPECT_FALSE(s.flush());
+  }
+  EXPECT_EQ(readFile(databaseFile()), before);
+  EXPECT_FALSE(fs::exists(asideFile()));
+}
+
+struct DamageCase {
+  const char* label;
+  // Spoils the database file; it may start from one the store wrote.
+  void (*spoil)(const fs::path& file);
+};
+
+std::string garbage(std::size_t size) {
+  std::mt19937 random(42);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+const DamageCase kDamageCases[] = {
+    {"garbage bytes", [](const fs::path& file) { writeFile(file, garbage(10000)); }},
+    {"database header then garbage",
+     [](const fs::path& file) { writeFile(file, "SQLite format 3\0"s + garbage(8000)); }},
+    {"a table page wiped",
+     [](const fs::path& file) {
+       std::string bytes = readFile(file);
+       ASSERT_GT(bytes.size(), 3 * 4096u);
+       // Page 1 stays (the schema); every page after it becomes zeros.
+       std::fill(bytes.begin() + 4096, bytes.end(), '\0');
+       writeFile(file, bytes);
+     }},
+    {"the log of another database",
+     [](const fs::path& file) {
+       writeFile(file, garbage(5000));
+       writeFile(file.string() + "-wal", garbage(3000));
+     }},
+};
+
+class DamagedDatabaseTest : public LocalStoreTest,
+                            public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedDatabaseTest, IsMovedAsideKeptAndANewOneStarted) {
+  Record big;
+  for (int i = 0; i < 200; ++i) big.set("jogador " + std::to_string(i), std::string(50, 'g'));
+  storeNow("s", big);
+  GetParam().spoil(databaseFile());
+  const std::string damaged = readFile(databaseFile());
+  const bool hadLog = fs::exists(databaseFile().string() + "-wal");
+  const std::string damagedLog = hadLog ? readFile(databaseFile().string() + "-wal") : "";
+
+  {
+    auto store = open();
+    EXPECT_TRUE(warned("moved aside")) << GetParam().label;
+    ASSERT_TRUE(fs::exists(asideFile()));
+    EXPECT_EQ(readFile(asideFile()), damaged) << "the damaged file is kept as it was";
+    if (hadLog) {
+      EXPECT_EQ(readFile(asideFile().string() + "-wal"), damagedLog);
+    }
+    NamedStore& s = store->store("s");
+    EXPECT_TRUE(s.values().empty());
+    s.set("gols", 3);
+    EXPECT_TRUE(s.flush());
+  }
+  EXPECT_EQ(storedNow("s"), (Record{{"gols", 3}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDatabaseTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) {
+                           std::string name = info.param.label;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST_F(LocalStoreTest, TwoDamagedFilesInTheSameSecondAreBothKept) {
+  fs::create_directories(dataDir_);
+  writeFile(databaseFile(), garbage(1000));
+  open();
+  writeFile(databaseFile(), "segundo" + garbage(1000));
+  open();
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dataDir_))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+      kept.push_back(readFile(entry.path()));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{garbage(1000), "segundo" + garbage(1000)}));
+}
+
+class DamagedValueTest : public LocalStoreTest,
+                         public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(DamagedValueTest, MovesThatStoreAsideAndOpensItEmpty) {
+  storeNow("s", Record{{"a", 1}, {"b", 2}, {"c", 3}});
+  storeNow("t", Record{{"outra", "intacta"}});
+  {
+    // Bound as a blob so any bytes, invalid UTF-8 among them, go in unchanged.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "UPDATE entry SET value = ?1 WHERE store = CAST('s' AS BLOB) "
+                                 "AND key = CAST('b' AS BLOB)",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    const std::string& bad = GetParam();
+    sqlite3_bind_text(stmt, 1, bad.data(), static_cast<int>(bad.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+  }
+
+  {
+    auto store = open();
+    NamedStore& s = store->store("s");
+    EXPECT_TRUE(s.values().empty());
+    EXPECT_TRUE(warned("does not decode"));
+    EXPECT_EQ(store->store("t").values(), (Record{{"outra", "intacta"}}));
+    s.set("novo", true);
+    EXPECT_TRUE(s.flush());
+  }
+  EXPECT_EQ(storedNow("s"), (Record{{"novo", true}}));
+  auto aside = quarantined("s");
+  ASSERT_EQ(aside.size(), 3u) << "the whole store is kept, not only the bad value";
+  EXPECT_EQ(aside[0][0], "a");
+  EXPECT_EQ(aside[1][0], "b");
+  EXPECT_NE(aside[1][1].find("'b'"), std::string::npos) << aside[1][1];
+  EXPECT_EQ(aside[1][2], "2026-12-23 06:15:00");
+  EXPECT_TRUE(quarantined("t").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DamagedValueTest,
+                         ::testing::Values("{não json", "", "1 2", "\"\xff\"",
+                                           std::string(2000, '[') + std::string(2000, ']')));
+
+TEST_F(LocalStoreTest, MoveAsideOnRequestKeepsTheContentAndEmptiesTheStore) {
+  storeNow("recorde_Ana", Record{{"forma", "antiga"}});
+  {
+    auto store = open();
+    NamedStore& s = store->store("recorde_Ana");
+    EXPECT_TRUE(s.moveAside("formato antigo"));
+    EXPECT_TRUE(s.values().empty());
+    EXPECT_TRUE(open()->store("recorde_Ana").values().empty()) << "emptied on disk at once";
+  }
+  auto aside = quarantined("recorde_Ana");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0], (std::vector<std::string>{"forma", "formato antigo", "2026-12-23 06:15:00"}));
+}
+
+Record bigContent(int keys) {
+  Record content;
+  for (int i = 0; i < keys; ++i)
+    content.set("jogador " + std::to_string(i),
+                Record{{"nome", std::string(80, 'n')}, {"gols", i}});
+  return content;
+}
+
+TEST_F(LocalStoreTest, AFullDiskKeepsThePreviousContentAndAFlushLaterWrites) {
+  const Record small{{"gols", 1}};
+  const Record big = bigContent(200);
+  storeNow("s", small);
+
+  auto store = open();
+  NamedStore& s = store->store("s");
+  store->limitPagesForTesting(1);  // no room to grow beyond its present size
+  for (const auto& [key, value] : big) s.set(key, value);
+  gWarnings.clear();
+  EXPECT_FALSE(s.flush());
+  EXPECT_TRUE(warned("not saved"));
+  EXPECT_EQ(s.values().size(), big.size() + 1) << "the values in memory stay";
+  EXPECT_EQ(storedNow("s"), small) << "the previous content is intact";
+
+  EXPECT_FALSE(s.flush()) << "still full";
+  store->limitPagesForTesting(1 << 30);
+  EXPECT_TRUE(s.flush());
+  Record expected = small;
+  for (const auto& [key, value] : big) expected.set(key, value);
+  EXPECT_EQ(storedNow("s"), expected);
+}
+
+TEST_F(LocalStoreTest, AMoveAsideThatCouldNotBeWrittenIsDoneByTheNextFlush) {
+  const Record old = bigContent(100);
+  storeNow("s", old);
+  auto store = open();
+  NamedStore& s = store->store("s");
+  store->limitPagesForTesting(1);
+  EXPECT_FALSE(s.moveAside("forma errada"));
+  EXPECT_TRUE(s.values().empty());
+  s.set("nova", 1);
+  store->limitPagesForTesting(1 << 30);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(storedNow("s"), (Record{{"nova", 1}}));
+  auto aside = quarantined("s");
+  ASSERT_EQ(aside.size(), old.size());
+  EXPECT_EQ(aside[0][1], "forma errada");
+}
+
+struct NoDirCase {
+  const char* label;
+  const char* blocker;  // a regular file, relative to the test's root
+  const char* dataDir;  // relative to the test's root
+};
+
+class NoUsableDirectoryTest : public LocalStoreTest,
+                              public ::testing::WithParamInterface<NoDirCase> {};
+
+TEST_P(NoUsableDirectoryTest, KeepsValuesInMemoryAndEveryFlushFails) {
+  writeFile(root_ / GetParam().blocker, "não é uma pasta");
+  dataDir_ = root_ / GetParam().dataDir;
+  auto store = open();
+  EXPECT_EQ(gWarnings.size(), 1u);
+  NamedStore& s = store->store("s");
+  s.set("gols", 2);
+  EXPECT_EQ(store->store("s").get("gols"), Value(2));
+  EXPECT_FALSE(s.flush());
+  EXPECT_FALSE(s.flush());
+  EXPECT_FALSE(s.moveAside("qualquer"));
+  store->limitPagesForTesting(1);
+  EXPECT_EQ(gWarnings.size(), 1u) << "logged once, not at every flush";
+  EXPECT_EQ(store->databasePath(), dataDir_ / "golvix.sqlite3");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(root_)) ++files;
+  EXPECT_EQ(files, 1u) << "only the blocking file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoUsableDirectoryTest,
+                         ::testing::Values(NoDirCase{"ParentIsAFile", "arquivo", "arquivo/dados"},
+                                           NoDirCase{"DirectoryIsAFile", "dados", "dados"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+class EnvironmentGuard {
+ public:
+  explicit EnvironmentGuard(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+  }
+  ~EnvironmentGuard() { set(saved_); }
+  void set(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(DefaultDataDir, FollowsXdgDataHomeOnlyWhenAbsolute) {
+  struct Case {
+    std::optional<std::string> xdg;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/xdg/dados", "/xdg/dados/golvix"},
+      {"relativo/dados", "/casa/ana/.local/share/golvix"},
+      {"", "/casa/ana/.local/share/golvix"},
+      {std::nullopt, "/casa/ana/.local/share/golvix"},
+  };
+  EnvironmentGuard xdg("XDG_DATA_HOME");
+  EnvironmentGuard home("HOME");
+  home.set("/casa/ana");
+  for (const Case& c : cases) {
+    xdg.set(c.xdg);
+    EXPECT_EQ(defaultDataDir(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
+  }
+}
+
+// Alternates two contents of different sizes and key names, so a write cut short
+// would show as a mix of both or as a count that fits neither.
+Record version(int v) {
+  Record content;
+  int keys = v % 2 ? 120 : 50;
+  for (int i = 0; i < keys; ++i)
+    content.set((v % 2 ? "impar " : "par ") + std::to_string(i),
+                Record{{"versao", v}, {"i", i}, {"enchimento", std::string(60, 'a' + v % 26)}});
+  return content;
+}
+
+std::optional<int> wholeVersion(const Record& content) {
+  if (content.empty()) return std::nullopt;
+  int v = static_cast<int>(content.begin()->second.asRecord().get("versao").asInt(-1));
+  if (v < 0 || !(content == version(v))) return std::nullopt;
+  return v;
+}
+
+// A process killed in the middle of a flush: what the next run reads is one whole
+// version. This covers the process dying, not the machine losing power.
+TEST_F(LocalStoreTest, AWriterKilledMidFlushLeavesOneWholeVersion) {
+  storeNow("partida", version(0));
+  std::mt19937 random(std::random_device{}());
+  int seen = 0;
+  for (int round = 0; round < 5; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      auto store = LocalStore::open(dataDir_, clock_);
+      NamedStore& s = store->store("partida");
+      for (int v = 1;; ++v) {
+        std::vector<std::string> keys;
+        for (const auto& entry : s.values()) keys.push_back(entry.first);
+        for (const auto& key : keys) s.erase(key);
+        for (const auto& [key, value] : version(v)) s.set(key, value);
+        if (!s.flush()) _exit(1);
+        if (v == 1 && write(ready[1], "1", 1) != 1) _exit(1);
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer could not flush";
+    close(ready[0]);
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+
+    std::optional<int> v = wholeVersion(storedNow("partida"));
+    ASSERT_TRUE(v.has_value()) << "round " << round << ": a mix of versions";
+    seen = std::max(seen, *v);
+  }
+  EXPECT_GE(seen, 1);
+  EXPECT_FALSE(fs::exists(asideFile()));
+  EXPECT_TRUE(gWarnings.empty()) << gWarnings.front();
+}
+
+}  // namespace
+}  // namespace platform
