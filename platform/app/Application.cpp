@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <time.h>
 
 #include "platform/app/MainLoop.h"
+#include "platform/app/Prewarm.h"
 #include "platform/app/Runtime.h"
 #include "platform/app/Script.h"
 #include "platform/audio/SdlAudio.h"
@@ -31,6 +35,8 @@ std::string usageText() {
          "                     or ~/.local/share/golvix)\n"
          "  --assets DIR       the game's screens, art and sounds (default: the installed ones)\n"
          "  --ranking-url URL  base address of the ranking service\n"
+         "  --size WxH         open the window at that size (default 800x600)\n"
+         "  --fullscreen       start full-screen (F11 switches at any time)\n"
          "  --headless         no window and no sound device; time runs as fast as it can\n"
          "  --frames N         end after N frames\n"
          "  --screenshot FILE  write a PNG of the screen at the end\n"
@@ -56,6 +62,20 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     else if (a == "--version") o.version = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--verbose") o.verbose = true;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--size") {
+      if (!value(v)) return false;
+      int w = 0, h = 0;
+      char x = 0;
+      std::istringstream in(v);
+      if (!(in >> w >> x >> h) || x != 'x' || w < 160 || h < 120 || w > 16384 || h > 16384 ||
+          !in.eof()) {
+        *error = "--size takes WIDTHxHEIGHT, like 1024x768";
+        return false;
+      }
+      o.width = w;
+      o.height = h;
+    }
     else if (a == "--data-dir") {
       if (!value(v)) return false;
       o.dataDir = v;
@@ -140,6 +160,12 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (o.verbose) logInfo("assets in ", assets.string(), ", player data in ", dataDir.string());
 
+  // Start-up stages, for --verbose: start-up time matters on old laptops.
+  SystemClock stageClock;
+  Micros started = stageClock.now();
+  auto stage = [&](const char* what) {
+    logDebug("start-up: ", what, " at ", (stageClock.now() - started) / 1000.0, " ms");
+  };
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_EVENTS) != 0) logWarn("SDL: ", SDL_GetError());
 
@@ -151,19 +177,27 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
 
   Scheduler scheduler(clock);
   EventQueue events;
+  stage("SDL events");
+  // The first screen is read and drawn on a second thread while the window opens.
+  auto prewarm = std::make_unique<Prewarm>(assets, firstModule, o.headless ? 800 : o.width,
+                                           o.headless ? 600 : o.height);
   TtfFonts fonts(assets / "fonts");
-  SvgDocument::registerFonts(assets / "fonts");
+  stage("fonts");
   auto store = LocalStore::open(dataDir, clock);
+  stage("local store");
   CurlHttpClient http(events);
 
   std::unique_ptr<Backend> backend;
   if (!o.headless) {
     auto window = SdlWindow::open(fonts, clock, false, &error);
+    stage("window");
     if (!window) {
       std::cerr << "golvix: cannot open a window: " << error
                 << "\nRun it without a window: golvix --headless\n";
       return 1;
     }
+    if (o.width != 800 || o.height != 600) window->setSize(o.width, o.height);
+    if (o.fullscreen) window->toggleFullscreen();
     backend = std::move(window);
   } else {
     backend = std::make_unique<HeadlessBackend>(fonts);
@@ -173,6 +207,7 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   std::unique_ptr<Audio> audio;
   if (virtualTime) audio = std::make_unique<SilentAudio>(scheduler);
   else audio = std::make_unique<SdlAudio>(events, clock);
+  stage("sound");
 
   Settings settings;
   if (!o.rankingUrl.empty()) settings.rankingBaseUrl = o.rankingUrl;
@@ -182,11 +217,31 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   int code = 0;
   {
     Runtime rt({clock, scheduler, events, *audio, http, *store, fonts}, assets, settings);
+    {
+      auto* window = dynamic_cast<SdlWindow*>(backend.get());
+      int w = 800, h = 600;
+      if (window) window->pixelSize(&w, &h);
+      prewarm->deliver(rt.loader(), window ? &window->compositor() : nullptr, w, h);
+      prewarm.reset();
+      stage("first screen read");
+    }
     Slot& first = rt.loadRootModule(firstModule);
     first.setName("root");
 
     LoopOptions loop;
     loop.maxFrames = o.frames;
+    bool report = std::getenv("GOLVIX_REPORT_FIRST_FRAME") != nullptr;
+    loop.onFirstFrame = [report, stage] {
+      stage("first frame on screen");
+      if (report) {
+        // For the start-up benchmark: the moment the first frame was on screen,
+        // on the clock every process shares.
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::fprintf(stderr, "golvix first frame at %lld us\n",
+                     static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
+      }
+    };
     if (!o.script.empty()) {
       FrameGrid grid(virtualClock.now());
       ScriptRunner runner(rt, *backend, virtualClock, grid, std::cout);

@@ -19,6 +19,8 @@ struct AppOptions {
   std::string script;  ///< a file, or "-" for standard input
   bool verbose = false;
   std::string rankingUrl;
+  int width = 800, height = 600;
+  bool fullscreen = false;
   bool help = false, version = false;
 };
 

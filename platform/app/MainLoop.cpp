@@ -52,10 +52,12 @@ void stepVirtualFrames(Runtime& rt, ManualClock& clock, FrameGrid& grid, std::ui
 }
 
 void runRealTime(Runtime& rt, Backend& backend, const Clock& clock, const LoopOptions& options) {
-  FrameGrid grid(clock.now());
+  // The first frame is due at once, so the first picture is not a frame late.
+  FrameGrid grid(clock.now() - 33334);
   rt.events().setWaker([&backend] { backend.wake(); });
   rt.input().setClipboard([&backend] { return backend.clipboardText(); });
   rt.input().setCursorListener([&backend](Cursor c) { backend.setCursor(c); });
+  bool first = true;
   while (!rt.exitRequested()) {
     rt.runDue();
     rt.collect();
@@ -69,6 +71,10 @@ void runRealTime(Runtime& rt, Backend& backend, const Clock& clock, const LoopOp
       rt.collect();
     }
     backend.present(rt.stage());
+    if (first && rt.frameCount() > 0) {
+      first = false;
+      if (options.onFirstFrame) options.onFirstFrame();
+    }
     if (options.maxFrames && grid.index() >= *options.maxFrames) break;
     std::optional<Micros> deadline = rt.scheduler().nextDue();
     if (rt.busy() || options.maxFrames) deadline = deadline ? std::min(*deadline, grid.next()) : grid.next();

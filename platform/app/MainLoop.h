@@ -38,6 +38,7 @@ void stepVirtualFrames(Runtime& rt, ManualClock& clock, FrameGrid& grid, std::ui
 
 struct LoopOptions {
   std::optional<std::uint64_t> maxFrames;  ///< end after this many frames
+  std::function<void()> onFirstFrame;      ///< after the first frame reached the screen
 };
 
 /// Real time: waits for the next deadline or input, redraws only what changed.

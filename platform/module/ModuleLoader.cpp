@@ -60,6 +60,12 @@ std::shared_ptr<const SvgDocument> ModuleLoader::svg(const std::filesystem::path
   return doc;
 }
 
+void ModuleLoader::adopt(std::shared_ptr<const ModuleData> data,
+                         const std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>>& svgs) {
+  for (const auto& [file, doc] : svgs) svgs_.emplace(file, doc);
+  if (data) cache_.emplace(data->file, std::move(data));
+}
+
 std::shared_ptr<const ModuleData> ModuleLoader::data(const std::filesystem::path& file,
                                                      std::string* error) {
   auto it = cache_.find(file);

@@ -43,6 +43,9 @@ class ModuleLoader {
 
   /// Reads an SVG once per run.
   std::shared_ptr<const SvgDocument> svg(const std::filesystem::path& file);
+  /// Takes a module file and its pictures read ahead of time (on another thread).
+  void adopt(std::shared_ptr<const ModuleData> data,
+             const std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>>& svgs);
 
  private:
   struct Request {

@@ -77,7 +77,7 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-Compositor::Compositor(TtfFonts& fonts) : fonts_(fonts), cache_(24u << 20) {}
+Compositor::Compositor(TtfFonts& fonts) : fonts_(fonts), cache_(24u << 20), uprights_(16u << 20) {}
 Compositor::~Compositor() = default;
 
 void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
@@ -95,6 +95,43 @@ void Compositor::addFill(const void* el, int part, std::uint32_t rgb, SDL_Rect d
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
   if (a == 0 || area(intersect(dest, clip)) == 0) return;
   items_.push_back({el, part, nullptr, rgb, dest, clip, a});
+}
+
+std::string Compositor::artKey(const SvgDocument& doc, const Affine& t) {
+  return "svg:" + doc.file().string() + "|" + linearKey(t);
+}
+
+void Compositor::adopt(int w, int h, const std::string& key, RasterPtr raster) {
+  if (w != width_ || h != height_) {
+    width_ = w;
+    height_ = h;
+    stage_ = nullptr;  // the first draw still starts whole
+    resetCaches();
+  }
+  cache_.put(key, std::move(raster));
+}
+
+void Compositor::resetCaches() {
+  cache_.clear();
+  uprights_.clear();
+  std::size_t windowBytes = static_cast<std::size_t>(width_) * height_ * 4;
+  cache_.setBudget((12u << 20) + 3 * windowBytes);
+}
+
+RasterPtr Compositor::movingRaster(const SvgDocument& doc, const Affine& t) {
+  // Resample one upright drawing per size band (quarter octaves, rounded up so
+  // nothing is blown up) instead of drawing the vectors again every frame.
+  auto band = [](double s) { return std::exp2(std::ceil(std::log2(std::max(s, 1e-3)) * 4) / 4); };
+  double bx = band(std::hypot(t.a, t.b)), by = band(std::hypot(t.c, t.d));
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "|%.4f,%.4f", bx, by);
+  std::string key = "up:" + doc.file().string() + buf;
+  UprightPtr up = uprights_.get(key);
+  if (!up) {
+    up = rasterizeUpright(doc, bx, by);
+    uprights_.put(key, up);
+  }
+  return up ? transformUpright(*up, doc.viewBox(), t) : nullptr;
 }
 
 RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_t fill,
@@ -130,11 +167,11 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
       m.linear = t;
       m.frame = frameNo_;
       Affine use = moving ? quantised(t) : t;
-      std::string key = "svg:" + doc->file().string() + "|" + linearKey(use);
+      std::string key = artKey(*doc, use);
       RasterPtr r = cache_.get(key);
       if (!r) {
         auto t0 = std::chrono::steady_clock::now();
-        r = rasterizeSvg(*doc, use);
+        r = moving ? movingRaster(*doc, use) : rasterizeSvg(*doc, use);
         cache_.put(key, r);
         if (current_) {
           ++current_->rasterised;
@@ -322,13 +359,13 @@ Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full)
   Frame frame;
   if (!target) return frame;
   if (target->w != width_ || target->h != height_ || &stage != stage_) {
-    width_ = target->w;
-    height_ = target->h;
-    stage_ = &stage;
     // Pictures are drawn for one window size; a new size needs new ones.
-    cache_.clear();
-    std::size_t windowBytes = static_cast<std::size_t>(width_) * height_ * 4;
-    cache_.setBudget((12u << 20) + 3 * windowBytes);
+    if (target->w != width_ || target->h != height_) {
+      width_ = target->w;
+      height_ = target->h;
+      resetCaches();
+    }
+    stage_ = &stage;
     full = true;
   }
   if (!full && haveFrame_ && stage.version() == drawnVersion_) return frame;

@@ -19,6 +19,7 @@ class Stage;
 class Element;
 class TextField;
 class TtfFonts;
+class SvgDocument;
 
 class Compositor {
  public:
@@ -39,6 +40,10 @@ class Compositor {
   /// Forgets what is on screen, so the next draw is whole.
   void invalidate() { previous_.clear(), haveFrame_ = false; }
   const RasterCache& cache() const { return cache_; }
+  /// Pictures drawn ahead of time (on another thread) for a target of w × h.
+  void adopt(int w, int h, const std::string& key, RasterPtr raster);
+  /// The cache key of a picture drawn at rest under `toPixels`.
+  static std::string artKey(const SvgDocument& doc, const Affine& toPixels);
 
  private:
   struct Item {
@@ -56,6 +61,8 @@ class Compositor {
                  const SDL_Rect& clip);
   void addFill(const void* el, int part, std::uint32_t rgb, SDL_Rect dest, double alpha,
                const SDL_Rect& clip);
+  void resetCaches();
+  RasterPtr movingRaster(const SvgDocument& doc, const Affine& t);
   RasterPtr rectRaster(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                        std::optional<std::uint32_t> stroke, double strokeWidth, const Affine& t);
   std::vector<SDL_Rect> damage(const std::vector<Item>& now) const;
@@ -69,6 +76,7 @@ class Compositor {
 
   TtfFonts& fonts_;
   RasterCache cache_;
+  UprightCache uprights_;
   std::unordered_map<const void*, Motion> motion_;
   std::uint64_t frameNo_ = 0;
   Frame* current_ = nullptr;

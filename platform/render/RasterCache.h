@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 struct SDL_Surface;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -25,22 +26,68 @@ struct Raster {
 };
 using RasterPtr = std::shared_ptr<const Raster>;
 
-/// Least recently used pictures go first when the budget is passed. Pictures
+/// A picture drawn upright at a scale and kept in cairo's own form, so turned
+/// and scaled copies of it cost a resample instead of a new vector drawing.
+struct Upright {
+  cairo_surface_t* surface = nullptr;
+  int x0 = 0, y0 = 0;  ///< pixel corner from the reference point
+  double sx = 1, sy = 1;
+  Upright() = default;
+  Upright(const Upright&) = delete;
+  Upright& operator=(const Upright&) = delete;
+  ~Upright();
+  std::size_t bytes() const;
+};
+using UprightPtr = std::shared_ptr<const Upright>;
+
+/// Least recently used entries go first when the budget is passed. Pictures
 /// still on screen stay alive through the draw list that holds them.
-class RasterCache {
+template <class T>
+class LruCache {
  public:
-  explicit RasterCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
-  void setBudget(std::size_t bytes);
-  RasterPtr get(const std::string& key);
-  void put(const std::string& key, RasterPtr raster);
-  void clear();
+  using Ptr = std::shared_ptr<const T>;
+  explicit LruCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+  void setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    evict();
+  }
+  Ptr get(const std::string& key) {
+    auto it = map_.find(key);
+    if (it == map_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second.order);
+    return it->second.value;
+  }
+  void put(const std::string& key, Ptr value) {
+    if (auto it = map_.find(key); it != map_.end()) {
+      bytes_ -= size(it->second.value);
+      order_.erase(it->second.order);
+      map_.erase(it);
+    }
+    order_.push_front(key);
+    bytes_ += size(value);
+    map_.emplace(key, Entry{std::move(value), order_.begin()});
+    evict();
+  }
+  void clear() {
+    map_.clear();
+    order_.clear();
+    bytes_ = 0;
+  }
   std::size_t bytes() const { return bytes_; }
   std::size_t size() const { return map_.size(); }
 
  private:
-  void evict();
+  static std::size_t size(const Ptr& p) { return p ? p->bytes() : 0; }
+  void evict() {
+    while (bytes_ > budget_ && order_.size() > 1) {
+      auto it = map_.find(order_.back());
+      bytes_ -= size(it->second.value);
+      map_.erase(it);
+      order_.pop_back();
+    }
+  }
   struct Entry {
-    RasterPtr raster;
+    Ptr value;
     std::list<std::string>::iterator order;
   };
   std::size_t budget_;
@@ -48,5 +95,8 @@ class RasterCache {
   std::list<std::string> order_;  ///< most recent first
   std::unordered_map<std::string, Entry> map_;
 };
+
+using RasterCache = LruCache<Raster>;
+using UprightCache = LruCache<Upright>;
 
 }  // namespace platform

@@ -72,24 +72,41 @@ RasterPtr finish(Canvas& c) {
 
 }  // namespace
 
-RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
+UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
   Canvas c;
-  if (!openCanvas(c, doc.viewBox(), toPixels)) return nullptr;
-  if (toPixels.axisAligned()) {
-    doc.draw(c.cr);
-    return finish(c);
-  }
-  // librsvg 2.54 refuses some documents under a turn of 45° or more: draw the
-  // picture upright at its scale, then turn the pixels with cairo.
-  double sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
-  Canvas upright;
-  if (!openCanvas(upright, doc.viewBox(), Affine::scale(sx, sy))) return nullptr;
-  doc.draw(upright.cr);
-  cairo_surface_flush(upright.surface);
-  cairo_scale(c.cr, 1 / sx, 1 / sy);
-  cairo_set_source_surface(c.cr, upright.surface, upright.x0, upright.y0);
+  if (!openCanvas(c, doc.viewBox(), Affine::scale(sx, sy))) return nullptr;
+  doc.draw(c.cr);
+  cairo_surface_flush(c.surface);
+  auto up = std::make_shared<Upright>();
+  up->surface = cairo_surface_reference(c.surface);
+  up->x0 = c.x0;
+  up->y0 = c.y0;
+  up->sx = sx;
+  up->sy = sy;
+  return up;
+}
+
+RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels) {
+  Canvas c;
+  if (!src.surface || !openCanvas(c, viewBox, toPixels)) return nullptr;
+  // c.cr maps the picture's units to pixels; the source's pixels are units × scale.
+  cairo_scale(c.cr, 1 / src.sx, 1 / src.sy);
+  cairo_set_source_surface(c.cr, src.surface, src.x0, src.y0);
   cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
   cairo_paint(c.cr);
+  return finish(c);
+}
+
+RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
+  if (!toPixels.axisAligned()) {
+    // librsvg 2.54 refuses some documents under a turn of 45° or more: draw the
+    // picture upright at its scale, then turn the pixels with cairo.
+    auto up = rasterizeUpright(doc, std::hypot(toPixels.a, toPixels.b), std::hypot(toPixels.c, toPixels.d));
+    return up ? transformUpright(*up, doc.viewBox(), toPixels) : nullptr;
+  }
+  Canvas c;
+  if (!openCanvas(c, doc.viewBox(), toPixels)) return nullptr;
+  doc.draw(c.cr);
   return finish(c);
 }
 

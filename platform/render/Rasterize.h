@@ -15,6 +15,11 @@ class SvgDocument;
 /// the raster's offset says where its corner lies from the reference point.
 RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels);
 
+/// The picture upright at scale (sx, sy), kept for turning and scaling later.
+UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy);
+/// An upright picture resampled under the linear part of `toPixels`.
+RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels);
+
 /// A rounded rectangle of w × h units under the linear part of `toPixels`.
 RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                         std::optional<std::uint32_t> stroke, double strokeWidth,

@@ -66,6 +66,12 @@ Point SdlWindow::toStage(int x, int y) const {
   return {x * Stage::kWidth / std::max(1, w), y * Stage::kHeight / std::max(1, h)};
 }
 
+void SdlWindow::pixelSize(int* w, int* h) const {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  *w = s ? s->w : 800;
+  *h = s ? s->h : 600;
+}
+
 void SdlWindow::setSize(int w, int h) {
   SDL_SetWindowSize(window_, w, h);
   needFull_ = true;

@@ -35,6 +35,9 @@ class SdlWindow final : public Backend {
   /// What the last present drew, for benchmarks.
   const Compositor::Frame& lastFrame() const { return last_; }
   void setSize(int w, int h);
+  Compositor& compositor() { return compositor_; }
+  /// The window's drawing size in pixels.
+  void pixelSize(int* w, int* h) const;
   void toggleFullscreen();
 
  private:
