@@ -71,8 +71,10 @@ void run(int w, int h) {
     double rasterMs = 0;
   };
   // The first intro rasterises every picture; the second shows the steady cost.
-  std::vector<Pass> passes = {{"intro, first showing", 160, {}}, {"idle after the intro", 120, {}},
-                              {"intro, pictures cached", 160, {}}, {"idle again", 120, {}}};
+  std::vector<Pass> passes = {{"intro, first showing", 160, {}},
+                              {"idle after the intro", 120, {}},
+                              {"intro, pictures cached", 160, {}},
+                              {"idle again", 120, {}}};
   for (std::size_t p = 0; p < passes.size(); ++p) {
     if (p == 2) {
       if (auto* intro = dynamic_cast<Clip*>(rt.stage().find("mvAbertura_1"))) intro->gotoAndPlay(1);
@@ -96,10 +98,11 @@ void run(int w, int h) {
   }
   std::printf("frame cost at %dx%d (step + draw, ms)\n", w, h);
   for (const auto& p : passes)
-    std::printf("  %-24s median %6.3f  p95 %6.3f  max %7.3f  redrawn %5.1f%% of the window a frame; "
-                "%d pictures drawn from vectors in %.0f ms\n",
-                p.name, median(p.ms), percentile(p.ms, 0.95), *std::max_element(p.ms.begin(), p.ms.end()),
-                100.0 * p.pixels / (static_cast<double>(w) * h * p.frames), p.rasterised, p.rasterMs);
+    std::printf(
+        "  %-24s median %6.3f  p95 %6.3f  max %7.3f  redrawn %5.1f%% of the window a frame; "
+        "%d pictures drawn from vectors in %.0f ms\n",
+        p.name, median(p.ms), percentile(p.ms, 0.95), *std::max_element(p.ms.begin(), p.ms.end()),
+        100.0 * p.pixels / (static_cast<double>(w) * h * p.frames), p.rasterised, p.rasterMs);
   std::printf("  %-24s median %6.3f\n", "full redraw", median(full));
   std::printf("  raster cache: %zu pictures, %.1f MB\n", compositor.cache().size(),
               compositor.cache().bytes() / 1048576.0);

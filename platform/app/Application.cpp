@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
+#include <time.h>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <time.h>
 
 #include "platform/app/MainLoop.h"
 #include "platform/app/Prewarm.h"
@@ -58,11 +58,16 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       return true;
     };
     std::string v;
-    if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--version") o.version = true;
-    else if (a == "--headless") o.headless = true;
-    else if (a == "--verbose") o.verbose = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
+    if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--version")
+      o.version = true;
+    else if (a == "--headless")
+      o.headless = true;
+    else if (a == "--verbose")
+      o.verbose = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
     else if (a == "--size") {
       if (!value(v)) return false;
       int w = 0, h = 0;
@@ -75,8 +80,7 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       }
       o.width = w;
       o.height = h;
-    }
-    else if (a == "--data-dir") {
+    } else if (a == "--data-dir") {
       if (!value(v)) return false;
       o.dataDir = v;
     } else if (a == "--assets") {
@@ -166,6 +170,9 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   auto stage = [&](const char* what) {
     logDebug("start-up: ", what, " at ", (stageClock.now() - started) / 1000.0, " ms");
   };
+  // The first screen is read and drawn on a second thread while the window opens.
+  auto prewarm = std::make_unique<Prewarm>(assets, firstModule, o.headless ? 0 : o.width,
+                                           o.headless ? 0 : o.height);
   SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_EVENTS) != 0) logWarn("SDL: ", SDL_GetError());
 
@@ -178,9 +185,6 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   Scheduler scheduler(clock);
   EventQueue events;
   stage("SDL events");
-  // The first screen is read and drawn on a second thread while the window opens.
-  auto prewarm = std::make_unique<Prewarm>(assets, firstModule, o.headless ? 800 : o.width,
-                                           o.headless ? 600 : o.height);
   TtfFonts fonts(assets / "fonts");
   stage("fonts");
   auto store = LocalStore::open(dataDir, clock);
@@ -205,8 +209,10 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
 
   // Scripts and headless runs keep time on the virtual clock, so sounds do too.
   std::unique_ptr<Audio> audio;
-  if (virtualTime) audio = std::make_unique<SilentAudio>(scheduler);
-  else audio = std::make_unique<SdlAudio>(events, clock);
+  if (virtualTime)
+    audio = std::make_unique<SilentAudio>(scheduler);
+  else
+    audio = std::make_unique<SdlAudio>(events, clock, &scheduler);
   stage("sound");
 
   Settings settings;
@@ -231,8 +237,12 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
     LoopOptions loop;
     loop.maxFrames = o.frames;
     bool report = std::getenv("GOLVIX_REPORT_FIRST_FRAME") != nullptr;
-    loop.onFirstFrame = [report, stage] {
+    auto* window = dynamic_cast<SdlWindow*>(backend.get());
+    loop.onFirstFrame = [report, stage, window] {
       stage("first frame on screen");
+      if (window)
+        logDebug("start-up: the first frame drew ", window->lastFrame().rasterised,
+                 " pictures from vectors in ", window->lastFrame().rasterMs, " ms");
       if (report) {
         // For the start-up benchmark: the moment the first frame was on screen,
         // on the clock every process shares.
@@ -264,7 +274,8 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
     } else {
       runRealTime(rt, *backend, clock, loop);
     }
-    if (!o.screenshot.empty() && !backend->screenshot(rt.stage(), o.screenshot) && code == 0) code = 1;
+    if (!o.screenshot.empty() && !backend->screenshot(rt.stage(), o.screenshot) && code == 0)
+      code = 1;
     audio->stopAll();
   }
   return code;

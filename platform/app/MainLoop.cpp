@@ -48,7 +48,8 @@ void advanceVirtual(Runtime& rt, ManualClock& clock, FrameGrid& grid, Micros tar
 }
 
 void stepVirtualFrames(Runtime& rt, ManualClock& clock, FrameGrid& grid, std::uint64_t n) {
-  for (std::uint64_t i = 0; i < n && !rt.exitRequested(); ++i) advanceVirtual(rt, clock, grid, grid.next());
+  for (std::uint64_t i = 0; i < n && !rt.exitRequested(); ++i)
+    advanceVirtual(rt, clock, grid, grid.next());
 }
 
 void runRealTime(Runtime& rt, Backend& backend, const Clock& clock, const LoopOptions& options) {
@@ -77,7 +78,8 @@ void runRealTime(Runtime& rt, Backend& backend, const Clock& clock, const LoopOp
     }
     if (options.maxFrames && grid.index() >= *options.maxFrames) break;
     std::optional<Micros> deadline = rt.scheduler().nextDue();
-    if (rt.busy() || options.maxFrames) deadline = deadline ? std::min(*deadline, grid.next()) : grid.next();
+    if (rt.busy() || options.maxFrames)
+      deadline = deadline ? std::min(*deadline, grid.next()) : grid.next();
     if (!rt.events().empty()) continue;
     backend.waitUntil(deadline);
   }

@@ -12,8 +12,10 @@
 namespace platform {
 
 Prewarm::Prewarm(std::filesystem::path assets, std::string module, int width, int height)
-    : assets_(std::filesystem::absolute(assets).lexically_normal()), module_(std::move(module)),
-      width_(width), height_(height) {
+    : assets_(std::filesystem::absolute(assets).lexically_normal()),
+      module_(std::move(module)),
+      width_(width),
+      height_(height) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -24,6 +26,7 @@ Prewarm::~Prewarm() {
 
 void Prewarm::run() {
   SvgDocument::registerFonts(assets_ / "fonts");
+  textFonts_ = SvgDocument::shareTextFonts(nullptr);
   std::string error;
   auto resolve = [this](const std::filesystem::path& f) -> std::shared_ptr<const SvgDocument> {
     auto it = svgs_.find(f);
@@ -45,14 +48,19 @@ void Prewarm::run() {
   });
   Affine toWindow = Affine::scale(width_ / 800.0, height_ / 600.0);
   for (const SvgDocument* doc : docs) {
+    if (width_ <= 0) break;  // nothing will be drawn
     if (stop_) break;
-    if (auto r = rasterizeSvg(*doc, toWindow)) rasters_.emplace_back(Compositor::artKey(*doc, toWindow), r);
+    if (auto r = rasterizeSvg(*doc, toWindow))
+      rasters_.emplace_back(Compositor::artKey(*doc, toWindow), r);
   }
 }
 
 void Prewarm::deliver(ModuleLoader& loader, Compositor* compositor, int width, int height) {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  // The fonts the thread loaded for artwork text serve this thread from now on.
+  SvgDocument::shareTextFonts(textFonts_);
+  textFonts_ = nullptr;
   loader.adopt(data_, svgs_);
   if (compositor && width == width_ && height == height_)
     for (auto& [key, r] : rasters_) compositor->adopt(width, height, key, r);

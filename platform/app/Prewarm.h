@@ -3,8 +3,8 @@
 // the fonts of the artwork, the first module file, its pictures read and drawn
 // at the window's size. The game starts faster on old two-core laptops.
 
-#include <filesystem>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +40,7 @@ class Prewarm {
   std::shared_ptr<const ModuleData> data_;
   std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>> svgs_;
   std::vector<std::pair<std::string, RasterPtr>> rasters_;
+  void* textFonts_ = nullptr;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

@@ -68,9 +68,8 @@ bool Runtime::requestExit() {
 Subscription Runtime::onExiting(std::function<void(ExitingEvent&)> listener) {
   std::uint64_t id = nextListener_++;
   exitListeners_.emplace_back(id, std::move(listener));
-  return Subscription([this, id] {
-    std::erase_if(exitListeners_, [id](const auto& p) { return p.first == id; });
-  });
+  return Subscription(
+      [this, id] { std::erase_if(exitListeners_, [id](const auto& p) { return p.first == id; }); });
 }
 
 }  // namespace platform

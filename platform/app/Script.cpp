@@ -72,8 +72,10 @@ bool ScriptRunner::run(const std::string& rawLine, std::string* error) {
       *error = cmd + " takes a whole number";
       return false;
     }
-    if (cmd == "wait") advanceVirtual(rt_, clock_, grid_, clock_.now() + *n * 1000);
-    else stepVirtualFrames(rt_, clock_, grid_, static_cast<std::uint64_t>(*n));
+    if (cmd == "wait")
+      advanceVirtual(rt_, clock_, grid_, clock_.now() + *n * 1000);
+    else
+      stepVirtualFrames(rt_, clock_, grid_, static_cast<std::uint64_t>(*n));
   } else if (cmd == "click") {
     if (!needArg() || !click(arg, error)) return false;
   } else if (cmd == "click-text") {
@@ -133,7 +135,8 @@ bool ScriptRunner::click(const std::string& what, std::string* error) {
     }
     std::vector<Element*> found;
     collectShown(rt_.stage(), name, found);
-    if (!found.empty()) target = k == 0 ? found.back() : (k <= found.size() ? found[k - 1] : nullptr);
+    if (!found.empty())
+      target = k == 0 ? found.back() : (k <= found.size() ? found[k - 1] : nullptr);
   }
   if (!target) {
     *error = "no shown element '" + what + "'";
@@ -180,9 +183,12 @@ bool ScriptRunner::key(const std::string& spec, std::string* error) {
     auto plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 >= rest.size()) break;
     std::string mod = rest.substr(0, plus);
-    if (mod == "Ctrl") k.ctrl = true;
-    else if (mod == "Shift") k.shift = true;
-    else if (mod == "Alt") k.alt = true;
+    if (mod == "Ctrl")
+      k.ctrl = true;
+    else if (mod == "Shift")
+      k.shift = true;
+    else if (mod == "Alt")
+      k.alt = true;
     else {
       *error = "unknown modifier '" + mod + "'";
       return false;
@@ -206,8 +212,10 @@ void ScriptRunner::dump() {
     j["alpha"] = e->alpha();
     j["scale_x"] = e->scaleX();
     j["scale_y"] = e->scaleY();
-    if (auto* c = dynamic_cast<Clip*>(e)) j["frame"] = c->currentFrame();
-    else j["frame"] = nullptr;
+    if (auto* c = dynamic_cast<Clip*>(e))
+      j["frame"] = c->currentFrame();
+    else
+      j["frame"] = nullptr;
     Point p = e->worldTransform().apply({0, 0});
     j["x"] = p.x;
     j["y"] = p.y;

@@ -16,7 +16,8 @@ class Runtime;
 
 class ScriptRunner {
  public:
-  ScriptRunner(Runtime& rt, Backend& backend, ManualClock& clock, FrameGrid& grid, std::ostream& out);
+  ScriptRunner(Runtime& rt, Backend& backend, ManualClock& clock, FrameGrid& grid,
+               std::ostream& out);
 
   /// Runs one command line. False, with the reason, for a bad command or one
   /// that cannot be carried out (a name no shown element has).

@@ -16,7 +16,13 @@ namespace {
 
 constexpr int kMixerChannels = 16;
 constexpr int kFrequency = 44100;
-constexpr int kBufferFrames = 1024;
+// 2048 frames: 46 ms of latency, half the wake-ups of 1024 while music plays.
+constexpr int kBufferFrames = 2048;
+// Silence this long closes the device until the next sound.
+constexpr Micros kIdleClose = 3'000'000;
+// Files above this size stream: decoding a 30 s soundtrack whole costs ~5 MB and
+// a 30 ms stall on the main thread.
+constexpr std::uintmax_t kStreamAbove = 200 * 1024;
 
 // Mix_ChannelFinished takes a plain function, so what it needs lives here. It is
 // called on the audio thread after a natural end, and on the calling thread inside
@@ -31,6 +37,7 @@ struct MixerLink {
   // channel is handed out again only at 0, so an end always names the playback
   // that really ended and a reused channel never reports for an old one.
   std::array<Channel, kMixerChannels> current{};
+  Channel stream = 0;  ///< the playback on the music stream, 0 once reported
 };
 
 MixerLink gLink;
@@ -54,7 +61,7 @@ struct SdlAudio::Chunk {
 // Reaches SdlAudio's private ended() from the plain callback below.
 struct SdlAudioEnd {
   static void post(int mixerChannel) {
-    if (mixerChannel < 0 || mixerChannel >= kMixerChannels) return;
+    if (mixerChannel < SdlAudio::kStream || mixerChannel >= kMixerChannels) return;
     EventQueue* queue;
     SdlAudio* owner;
     std::weak_ptr<bool> alive;
@@ -65,8 +72,10 @@ struct SdlAudioEnd {
       queue = gLink.queue;
       owner = gLink.owner;
       alive = gLink.alive;
-      channel = gLink.current[mixerChannel];
-      gLink.current[mixerChannel] = 0;
+      Channel& slot =
+          mixerChannel == SdlAudio::kStream ? gLink.stream : gLink.current[mixerChannel];
+      channel = slot;
+      slot = 0;
     }
     if (channel == 0) return;  // stopped by us: no end event
     queue->post([owner, alive = std::move(alive), mixerChannel, channel] {
@@ -79,10 +88,13 @@ namespace {
 void onChannelFinished(int mixerChannel) {
   SdlAudioEnd::post(mixerChannel);
 }
+void onStreamFinished() {
+  SdlAudioEnd::post(-1);
+}
 }  // namespace
 
-SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock)
-    : queue_(mainQueue), clock_(clock), alive_(std::make_shared<bool>(true)) {
+SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle)
+    : queue_(mainQueue), clock_(clock), idle_(idle), alive_(std::make_shared<bool>(true)) {
   {
     std::lock_guard lock(gLink.mutex);
     if (!gLink.queue) {
@@ -90,6 +102,7 @@ SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock)
       gLink.owner = this;
       gLink.alive = alive_;
       gLink.current.fill(0);
+      gLink.stream = 0;
       linked_ = true;
     }
   }
@@ -100,8 +113,40 @@ SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock)
   }
   if (!openDevice()) return;
   open_ = true;
+  startMixer();
+}
+
+void SdlAudio::startMixer() {
   Mix_AllocateChannels(kMixerChannels);
   Mix_ChannelFinished(onChannelFinished);
+  Mix_HookMusicFinished(onStreamFinished);
+}
+
+void SdlAudio::noteIdle() {
+  if (!idle_ || !playbacks_.empty() || suspended_ || !open_) return;
+  if (idleTimer_) idle_->cancel(idleTimer_);
+  idleTimer_ = idle_->after(kIdleClose, [this] {
+    idleTimer_ = 0;
+    if (playbacks_.empty()) suspend();
+  });
+}
+
+void SdlAudio::suspend() {
+  Mix_ChannelFinished(nullptr);
+  Mix_HookMusicFinished(nullptr);
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  if (stream_) Mix_FreeMusic(stream_);
+  stream_ = nullptr;
+  streamFile_.clear();
+  // Decoded for this opening of the device; the next one may differ.
+  for (auto& [file, c] : chunks_) Mix_FreeChunk(c->chunk);
+  chunks_.clear();
+  Mix_CloseAudio();
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystem_ = false;
+  suspended_ = true;
+  logDebug("audio: device closed while nothing plays");
 }
 
 bool SdlAudio::openDevice() {
@@ -144,23 +189,28 @@ bool SdlAudio::openDevice() {
 }
 
 SdlAudio::~SdlAudio() {
+  if (idle_ && idleTimer_) idle_->cancel(idleTimer_);
   if (linked_) {
     std::lock_guard lock(gLink.mutex);
     gLink.queue = nullptr;
     gLink.owner = nullptr;
     gLink.alive.reset();
     gLink.current.fill(0);
+    gLink.stream = 0;
   }
   alive_.reset();  // end events already posted find nobody
   for (auto& [channel, p] : playbacks_)
     if (p.scope) p.scope->removeHook(p.hook);
-  if (open_) {
+  if (open_ && !suspended_) {
     Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
   }
+  if (stream_) Mix_FreeMusic(stream_);
   for (auto& [file, c] : chunks_) Mix_FreeChunk(c->chunk);
   if (open_) {
-    Mix_CloseAudio();
+    if (!suspended_) Mix_CloseAudio();
     Mix_Quit();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -191,7 +241,27 @@ PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
                           std::function<void()> onEnd, Scope* scope) {
   if (!open_) return {0, openError_};
   if (scope && scope->cancelled()) return {0, "its scope was already cancelled"};
+  if (idleTimer_) {
+    idle_->cancel(idleTimer_);
+    idleTimer_ = 0;
+  }
+  if (suspended_) {
+    if (!openDevice()) return {0, openError_};
+    suspended_ = false;
+    startMixer();
+  }
   std::string error;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kStreamAbove) {
+    bool streamFree;
+    {
+      std::lock_guard lock(gLink.mutex);
+      streamFree = gLink.stream == 0;
+    }
+    // Two long sounds at once: the second is decoded like any other.
+    if (streamFree) return playStream(file, volume, std::move(onEnd), scope);
+  }
   const Chunk* chunk = load(file, error);
   if (!chunk) return {0, error};
 
@@ -231,6 +301,44 @@ PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
   return {channel, {}};
 }
 
+PlayResult SdlAudio::playStream(const std::filesystem::path& file, double volume,
+                                std::function<void()> onEnd, Scope* scope) {
+  if (!stream_ || streamFile_ != file) {
+    if (stream_) Mix_FreeMusic(stream_);
+    streamFile_.clear();
+    stream_ = Mix_LoadMUS(file.c_str());
+    if (!stream_) return {0, "cannot decode " + file.string() + ": " + Mix_GetError()};
+    streamFile_ = file;
+  }
+  Channel channel = nextChannel_++;
+  {
+    std::lock_guard lock(gLink.mutex);
+    gLink.stream = channel;
+  }
+  Mix_VolumeMusic(mixVolume(volume));
+  if (Mix_PlayMusic(stream_, 1) < 0) {
+    {
+      std::lock_guard lock(gLink.mutex);
+      if (gLink.stream == channel) gLink.stream = 0;
+    }
+    return {0, "cannot play " + file.string() + ": " + Mix_GetError()};
+  }
+  Playback p;
+  p.file = file;
+  p.volume = clampVolume(volume);
+  p.startedAt = clock_.now();
+  double seconds = Mix_MusicDuration(stream_);
+  p.length = seconds > 0 ? static_cast<Micros>(seconds * 1e6) : 0;
+  p.mixerChannel = kStream;
+  p.onEnd = std::move(onEnd);
+  if (scope) {
+    p.scope = scope;
+    p.hook = scope->addHook([this, channel] { halt(channel, true); });
+  }
+  playbacks_.emplace(channel, std::move(p));
+  return {channel, {}};
+}
+
 void SdlAudio::ended(int mixerChannel, Channel channel) {
   auto it = playbacks_.find(channel);
   // Not found: stopped after its end was posted, so its end event never comes.
@@ -239,6 +347,7 @@ void SdlAudio::ended(int mixerChannel, Channel channel) {
   if (it->second.scope) it->second.scope->removeHook(it->second.hook);
   playbacks_.erase(it);
   if (onEnd) onEnd();
+  noteIdle();
 }
 
 void SdlAudio::halt(Channel channel, bool fromScope) {
@@ -250,24 +359,36 @@ void SdlAudio::halt(Channel channel, bool fromScope) {
   bool stillOurs;
   {
     std::lock_guard lock(gLink.mutex);
-    stillOurs = gLink.current[mixerChannel] == channel;
-    // Cleared first, so the callback inside Mix_HaltChannel reports nothing.
-    if (stillOurs) gLink.current[mixerChannel] = 0;
+    Channel& slot = mixerChannel == kStream ? gLink.stream : gLink.current[mixerChannel];
+    stillOurs = slot == channel;
+    // Cleared first, so the callback inside the halt reports nothing.
+    if (stillOurs) slot = 0;
   }
   // A channel whose sound already ended may be playing someone else's by now.
-  if (stillOurs) Mix_HaltChannel(mixerChannel);
+  if (stillOurs) {
+    if (mixerChannel == kStream)
+      Mix_HaltMusic();
+    else
+      Mix_HaltChannel(mixerChannel);
+  }
+  noteIdle();
 }
 
 void SdlAudio::setVolume(Channel channel, double volume) {
   auto it = playbacks_.find(channel);
   if (it == playbacks_.end()) return;
   it->second.volume = clampVolume(volume);
+  int mixerChannel = it->second.mixerChannel;
   bool stillOurs;
   {
     std::lock_guard lock(gLink.mutex);
-    stillOurs = gLink.current[it->second.mixerChannel] == channel;
+    stillOurs = (mixerChannel == kStream ? gLink.stream : gLink.current[mixerChannel]) == channel;
   }
-  if (stillOurs) Mix_Volume(it->second.mixerChannel, mixVolume(volume));
+  if (!stillOurs) return;
+  if (mixerChannel == kStream)
+    Mix_VolumeMusic(mixVolume(volume));
+  else
+    Mix_Volume(mixerChannel, mixVolume(volume));
 }
 
 void SdlAudio::stop(Channel channel) {

@@ -1,7 +1,8 @@
 #pragma once
 // Sound through SDL_mixer: each playback on a mixer channel of its own, end
-// events carried to the main thread. Without an audio device it falls back to
-// SDL's dummy driver, so sounds play silently and still end on time.
+// events carried to the main thread. A long sound (the soundtrack) streams from
+// its file on the mixer's music stream instead of being decoded whole. Without an audio device it
+// falls back to SDL's dummy driver, so sounds play silently and still end on time.
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,9 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/EventQueue.h"
+#include "platform/core/Scheduler.h"
+
+struct _Mix_Music;
 
 namespace platform {
 
@@ -20,7 +24,10 @@ class SdlAudio final : public Audio {
   /// Opens the audio device (or the dummy one). End events are posted to
   /// `mainQueue`; elapsed times read `clock`. Only one may be open at a time, as
   /// the mixer is one per process; a second one fails every play.
-  SdlAudio(EventQueue& mainQueue, const Clock& clock);
+  /// With `idle`, the device is closed after a few seconds with nothing playing
+  /// (an open device wakes the machine dozens of times a second) and opened
+  /// again at the next play.
+  SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle = nullptr);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -35,6 +42,8 @@ class SdlAudio final : public Audio {
 
   /// False when no device, not even the dummy one, could be opened.
   bool open() const { return open_; }
+  /// The device is closed for now, to be opened at the next play.
+  bool suspended() const { return suspended_; }
 
  private:
   friend struct SdlAudioEnd;
@@ -44,13 +53,20 @@ class SdlAudio final : public Audio {
     double volume = 1;
     Micros startedAt = 0;
     Micros length = 0;
-    int mixerChannel = -1;
+    int mixerChannel = -1;  ///< kStream for the music stream
     std::function<void()> onEnd;
     Scope* scope = nullptr;
     Scope::HookId hook = 0;
   };
 
+  static constexpr int kStream = -1;
+
   bool openDevice();
+  void startMixer();
+  void noteIdle();
+  void suspend();
+  PlayResult playStream(const std::filesystem::path& file, double volume,
+                        std::function<void()> onEnd, Scope* scope);
   const Chunk* load(const std::filesystem::path& file, std::string& error);
   /// A mixer channel reported its sound done; runs on the main thread.
   void ended(int mixerChannel, Channel channel);
@@ -61,12 +77,17 @@ class SdlAudio final : public Audio {
   bool linked_ = false;     // this object receives the mixer's channel ends
   bool subsystem_ = false;  // SDL's audio subsystem is initialised by us
   bool open_ = false;
+  bool suspended_ = false;
+  Scheduler* idle_ = nullptr;
+  Scheduler::TimerId idleTimer_ = 0;
   std::string openError_;
   int frequency_ = 0;
   int bytesPerFrame_ = 0;
   std::shared_ptr<bool> alive_;
   std::map<std::filesystem::path, std::unique_ptr<Chunk>> chunks_;
   std::map<Channel, Playback> playbacks_;
+  ::_Mix_Music* stream_ = nullptr;  ///< the long sound loaded on the music stream
+  std::filesystem::path streamFile_;
   Channel nextChannel_ = 1;
 };
 

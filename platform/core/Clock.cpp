@@ -23,12 +23,15 @@ LocalTime SystemClock::localTime() const {
   lt.hour = tm.tm_hour;
   lt.minute = tm.tm_min;
   lt.second = tm.tm_sec;
-  lt.millisecond = static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
+  lt.millisecond =
+      static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
   lt.weekday = tm.tm_wday;
   return lt;
 }
 
-LocalTime ManualClock::localTime() const { return addToLocalTime(base_, now_ - baseAt_); }
+LocalTime ManualClock::localTime() const {
+  return addToLocalTime(base_, now_ - baseAt_);
+}
 
 void ManualClock::setLocalTime(const LocalTime& t) {
   base_ = t;

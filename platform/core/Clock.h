@@ -8,7 +8,9 @@ namespace platform {
 
 /// Microseconds on a monotonic time line.
 using Micros = std::int64_t;
-constexpr Micros ms(std::int64_t m) { return m * 1000; }
+constexpr Micros ms(std::int64_t m) {
+  return m * 1000;
+}
 
 struct LocalTime {
   int year = 1970;

@@ -34,12 +34,18 @@ double applyEase(Ease ease, double t) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::In: return t * t;
-    case Ease::Out: return 1 - (1 - t) * (1 - t);
-    case Ease::InOut: return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::ElasticOut: return elasticOut(t);
-    case Ease::BounceOut: return bounceOut(t);
+    case Ease::Linear:
+      return t;
+    case Ease::In:
+      return t * t;
+    case Ease::Out:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOut:
+      return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::ElasticOut:
+      return elasticOut(t);
+    case Ease::BounceOut:
+      return bounceOut(t);
     case Ease::BackOut: {
       constexpr double s = 1.70158;
       double u = t - 1;
@@ -54,9 +60,12 @@ bool parseEase(std::string_view name, Ease& out) {
     std::string_view name;
     Ease ease;
   };
-  static constexpr Named table[] = {{"linear", Ease::Linear}, {"in", Ease::In},
-                                    {"out", Ease::Out},       {"inout", Ease::InOut},
-                                    {"elastic", Ease::ElasticOut}, {"bounce", Ease::BounceOut},
+  static constexpr Named table[] = {{"linear", Ease::Linear},
+                                    {"in", Ease::In},
+                                    {"out", Ease::Out},
+                                    {"inout", Ease::InOut},
+                                    {"elastic", Ease::ElasticOut},
+                                    {"bounce", Ease::BounceOut},
                                     {"back", Ease::BackOut}};
   for (const auto& n : table) {
     if (n.name == name) {

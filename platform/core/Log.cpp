@@ -10,19 +10,30 @@ std::atomic<LogSink> gSink{nullptr};
 
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warn: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Silent: break;
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warn:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Silent:
+      break;
   }
   return "";
 }
 }  // namespace
 
-void setLogLevel(LogLevel level) { gLevel = level; }
-LogLevel logLevel() { return gLevel; }
-void setLogSink(LogSink sink) { gSink = sink; }
+void setLogLevel(LogLevel level) {
+  gLevel = level;
+}
+LogLevel logLevel() {
+  return gLevel;
+}
+void setLogSink(LogSink sink) {
+  gSink = sink;
+}
 
 void writeLog(LogLevel level, std::string_view line) {
   if (LogSink sink = gSink.load()) {

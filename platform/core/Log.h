@@ -27,9 +27,21 @@ void log(LogLevel level, const Args&... args) {
   writeLog(level, out.str());
 }
 
-template <class... Args> void logDebug(const Args&... a) { log(LogLevel::Debug, a...); }
-template <class... Args> void logInfo(const Args&... a) { log(LogLevel::Info, a...); }
-template <class... Args> void logWarn(const Args&... a) { log(LogLevel::Warn, a...); }
-template <class... Args> void logError(const Args&... a) { log(LogLevel::Error, a...); }
+template <class... Args>
+void logDebug(const Args&... a) {
+  log(LogLevel::Debug, a...);
+}
+template <class... Args>
+void logInfo(const Args&... a) {
+  log(LogLevel::Info, a...);
+}
+template <class... Args>
+void logWarn(const Args&... a) {
+  log(LogLevel::Warn, a...);
+}
+template <class... Args>
+void logError(const Args&... a) {
+  log(LogLevel::Error, a...);
+}
 
 }  // namespace platform

@@ -79,12 +79,15 @@ void OneShotTimer::reset(Scheduler& scheduler, Micros delay, std::function<void(
 void OneShotTimer::start() {
   if (!scheduler_) return;
   stop();
-  id_ = scheduler_->after(delay_, [this] {
-    id_ = 0;
-    // Copy: the call-back may restart or destroy this timer.
-    auto fn = fn_;
-    fn();
-  }, scope_);
+  id_ = scheduler_->after(
+      delay_,
+      [this] {
+        id_ = 0;
+        // Copy: the call-back may restart or destroy this timer.
+        auto fn = fn_;
+        fn();
+      },
+      scope_);
 }
 
 void OneShotTimer::stop() {
@@ -92,6 +95,8 @@ void OneShotTimer::stop() {
   id_ = 0;
 }
 
-bool OneShotTimer::running() const { return scheduler_ && id_ && scheduler_->pending(id_); }
+bool OneShotTimer::running() const {
+  return scheduler_ && id_ && scheduler_->pending(id_);
+}
 
 }  // namespace platform

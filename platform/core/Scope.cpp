@@ -6,7 +6,9 @@ namespace platform {
 
 Scope::Scope() : alive_(std::make_shared<bool>(true)) {}
 
-Scope::~Scope() { cancel(); }
+Scope::~Scope() {
+  cancel();
+}
 
 void Scope::cancel() {
   if (!*alive_) return;
@@ -27,6 +29,8 @@ Scope::HookId Scope::addHook(std::function<void()> onCancel) {
   return id;
 }
 
-void Scope::removeHook(HookId id) { hooks_.erase(id); }
+void Scope::removeHook(HookId id) {
+  hooks_.erase(id);
+}
 
 }  // namespace platform

@@ -8,7 +8,9 @@ Record::Record(std::initializer_list<Entry> entries) {
   for (const auto& [k, v] : entries) set(k, v);
 }
 
-bool Record::contains(std::string_view key) const { return find(key) != nullptr; }
+bool Record::contains(std::string_view key) const {
+  return find(key) != nullptr;
+}
 
 const Value* Record::find(std::string_view key) const {
   for (const auto& e : entries_)
@@ -50,7 +52,9 @@ bool Record::erase(std::string_view key) {
   return false;
 }
 
-bool operator==(const Record& a, const Record& b) { return a.entries_ == b.entries_; }
+bool operator==(const Record& a, const Record& b) {
+  return a.entries_ == b.entries_;
+}
 
 bool Value::asBool(bool fallback) const {
   if (const bool* b = std::get_if<bool>(&v_)) return *b;

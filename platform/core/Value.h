@@ -84,7 +84,7 @@ class Value {
   bool asBool(bool fallback = false) const;
   double asNumber(double fallback = 0) const;
   std::int64_t asInt(std::int64_t fallback = 0) const;  // drops the fraction
-  const std::string& asText() const;                     // "" for non-texts
+  const std::string& asText() const;                    // "" for non-texts
 
   const List& asList() const;      // empty for non-lists
   List& list();                    // turns the value into a list if it is not one

@@ -33,16 +33,26 @@ void Clip::setPlaying(bool v) {
   if (v == playing_) return;
   playing_ = v;
   if (Stage* s = stage()) {
-    if (v) s->clipStartedPlaying(*this);
-    else s->clipStoppedPlaying(*this);
+    if (v)
+      s->clipStartedPlaying(*this);
+    else
+      s->clipStoppedPlaying(*this);
   }
 }
 
-void Clip::play() { setPlaying(true); }
-void Clip::stop() { setPlaying(false); }
+void Clip::play() {
+  setPlaying(true);
+}
+void Clip::stop() {
+  setPlaying(false);
+}
 
-void Clip::gotoAndStop(int frame) { jump(frame, false); }
-void Clip::gotoAndPlay(int frame) { jump(frame, true); }
+void Clip::gotoAndStop(int frame) {
+  jump(frame, false);
+}
+void Clip::gotoAndPlay(int frame) {
+  jump(frame, true);
+}
 
 int Clip::labelFrame(std::string_view label) const {
   if (!timeline_) return 0;
@@ -71,7 +81,8 @@ bool Clip::gotoAndPlay(std::string_view label) {
 }
 
 void Clip::addFrameEvent(int frame, std::function<void()> fn, Scope* scope) {
-  codeEvents_.emplace(frame, scope ? std::function<void()>(scope->guard(std::move(fn))) : std::move(fn));
+  codeEvents_.emplace(frame,
+                      scope ? std::function<void()>(scope->guard(std::move(fn))) : std::move(fn));
 }
 
 void Clip::jump(int frame, bool play) {
@@ -175,11 +186,20 @@ void Clip::runAction(const FrameAction& action) {
     case FrameAction::Kind::Play:
       if (needClip()) clip->play();
       break;
-    case FrameAction::Kind::GotoAndStop: gotoTarget(false); break;
-    case FrameAction::Kind::GotoAndPlay: gotoTarget(true); break;
-    case FrameAction::Kind::Show: target->show(); break;
-    case FrameAction::Kind::Hide: target->hide(); break;
-    case FrameAction::Kind::Call: break;
+    case FrameAction::Kind::GotoAndStop:
+      gotoTarget(false);
+      break;
+    case FrameAction::Kind::GotoAndPlay:
+      gotoTarget(true);
+      break;
+    case FrameAction::Kind::Show:
+      target->show();
+      break;
+    case FrameAction::Kind::Hide:
+      target->hide();
+      break;
+    case FrameAction::Kind::Call:
+      break;
   }
 }
 
@@ -189,6 +209,8 @@ void Clip::onAddedToStage() {
   if (!arrived_) s->clipArrived(*this);
 }
 
-void Clip::onRemovedFromStage() { stage()->clipStoppedPlaying(*this); }
+void Clip::onRemovedFromStage() {
+  stage()->clipStoppedPlaying(*this);
+}
 
 }  // namespace platform

@@ -23,7 +23,9 @@ Element::~Element() {
   --gLiveElements;
 }
 
-long Element::liveCount() { return gLiveElements.load(); }
+long Element::liveCount() {
+  return gLiveElements.load();
+}
 
 void Element::touch() {
   if (stage_) stage_->invalidate();
@@ -243,7 +245,9 @@ void Element::setOnClick(std::function<void()> handler, Scope* scope) {
   onClick_ = scope ? std::function<void()>(scope->guard(std::move(handler))) : std::move(handler);
 }
 
-void Element::clearOnClick() { onClick_ = nullptr; }
+void Element::clearOnClick() {
+  onClick_ = nullptr;
+}
 
 void Element::click() {
   if (!onClick_) return;
@@ -256,7 +260,9 @@ void Element::addRemovedHandler(std::function<void()> handler, Scope* scope) {
                                    : std::move(handler));
 }
 
-void Element::bindModule(std::unique_ptr<Module> module) { module_ = std::move(module); }
+void Element::bindModule(std::unique_ptr<Module> module) {
+  module_ = std::move(module);
+}
 
 Module* Element::owningModule() const {
   for (const Element* e = this; e; e = e->parent_)

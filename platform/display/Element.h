@@ -98,7 +98,9 @@ class Element {
   // --- Tree --------------------------------------------------------------------
   Element* parent() const { return parent_; }
   std::size_t numChildren() const { return children_.size(); }
-  Element* childAt(std::size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  Element* childAt(std::size_t i) const {
+    return i < children_.size() ? children_[i].get() : nullptr;
+  }
   std::size_t indexOf(const Element& child) const;
 
   /// Puts the element on top of every child.
@@ -182,7 +184,7 @@ class Element {
   /// Hook for controls that take pointer presses and drags (fields, scroll bars).
   struct PointerEvent {
     enum class Type { Down, Move, Up, Wheel } type;
-    Point stage;     ///< pointer in stage units
+    Point stage;       ///< pointer in stage units
     double wheel = 0;  ///< lines, positive up
   };
   /// True when the element took the event.

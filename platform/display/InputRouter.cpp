@@ -124,7 +124,8 @@ void InputRouter::key(const KeyEvent& key) {
       stage_.setFocus(nullptr);
       return;
     }
-    f->handleKey(key, clipboard_ ? clipboard_ : std::function<std::string()>([] { return std::string(); }));
+    f->handleKey(
+        key, clipboard_ ? clipboard_ : std::function<std::string()>([] { return std::string(); }));
   }
 }
 

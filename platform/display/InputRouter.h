@@ -32,7 +32,9 @@ class InputRouter {
   /// What Ctrl+V pastes.
   void setClipboard(std::function<std::string()> source) { clipboard_ = std::move(source); }
   /// Told when the cursor over the stage should change.
-  void setCursorListener(std::function<void(Cursor)> listener) { cursorListener_ = std::move(listener); }
+  void setCursorListener(std::function<void(Cursor)> listener) {
+    cursorListener_ = std::move(listener);
+  }
 
   /// The topmost shown element under p that takes the pointer, or null.
   static Element* hitTest(Element& root, Point p);

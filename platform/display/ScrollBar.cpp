@@ -24,11 +24,14 @@ ScrollBar::ScrollBar(double width, double height)
 void ScrollBar::bind(Scrollable* target, Element* targetElement) {
   target_ = target;
   targetElement_ = Ref<Element>(targetElement);
-  if (auto* field = dynamic_cast<TextField*>(targetElement)) field->setScrollListener([this] { sync(); });
+  if (auto* field = dynamic_cast<TextField*>(targetElement))
+    field->setScrollListener([this] { sync(); });
   sync();
 }
 
-Scrollable* ScrollBar::target() const { return targetElement_ ? target_ : nullptr; }
+Scrollable* ScrollBar::target() const {
+  return targetElement_ ? target_ : nullptr;
+}
 
 double ScrollBar::thumbHeight() const {
   Scrollable* t = target();
@@ -38,7 +41,9 @@ double ScrollBar::thumbHeight() const {
   return std::clamp(height_ * page / (page + max), kMinThumb, height_);
 }
 
-double ScrollBar::trackSpan() const { return std::max(0.0, height_ - thumbHeight()); }
+double ScrollBar::trackSpan() const {
+  return std::max(0.0, height_ - thumbHeight());
+}
 
 void ScrollBar::sync() {
   Scrollable* t = target();

@@ -8,8 +8,8 @@
 namespace platform {
 namespace {
 constexpr double kBarWidth = 14;
-constexpr double kWheelStep = 40;   // stage units per wheel notch
-constexpr double kDragSlop = 6;     // a press that moves less is still a click
+constexpr double kWheelStep = 40;  // stage units per wheel notch
+constexpr double kDragSlop = 6;    // a press that moves less is still a click
 }  // namespace
 
 ScrollPane::ScrollPane(double width, double height)
@@ -31,7 +31,9 @@ void ScrollPane::setContent(Element& content) {
   update();
 }
 
-Element* ScrollPane::content() const { return viewport_->numChildren() ? viewport_->childAt(0) : nullptr; }
+Element* ScrollPane::content() const {
+  return viewport_->numChildren() ? viewport_->childAt(0) : nullptr;
+}
 
 double ScrollPane::contentHeight() const {
   Element* c = content();
@@ -39,7 +41,9 @@ double ScrollPane::contentHeight() const {
   return c ? std::max(0.0, c->subtreeBounds().bottom()) : 0;
 }
 
-double ScrollPane::scrollMaximum() const { return std::max(0.0, contentHeight() - height_); }
+double ScrollPane::scrollMaximum() const {
+  return std::max(0.0, contentHeight() - height_);
+}
 
 void ScrollPane::setScrollPosition(double p) {
   scroll_ = std::clamp(p, 0.0, scrollMaximum());

@@ -11,7 +11,11 @@ namespace platform {
 class Shape final : public Element {
  public:
   Shape(double w, double h, std::uint32_t fill, double fillAlpha = 1, double radius = 0)
-      : Element(ElementKind::Shape), w_(w), h_(h), fill_(fill), fillAlpha_(fillAlpha),
+      : Element(ElementKind::Shape),
+        w_(w),
+        h_(h),
+        fill_(fill),
+        fillAlpha_(fillAlpha),
         radius_(radius) {}
 
   Rect localBounds() const override { return {0, 0, w_, h_}; }

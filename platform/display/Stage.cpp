@@ -18,7 +18,9 @@ Stage::~Stage() {
   graveyard_.clear();
 }
 
-void Stage::bury(std::unique_ptr<Element> element) { graveyard_.push_back(std::move(element)); }
+void Stage::bury(std::unique_ptr<Element> element) {
+  graveyard_.push_back(std::move(element));
+}
 
 void Stage::collectRemoved() {
   // Destroying an element may bury more (a behaviour tearing down its own
@@ -30,7 +32,9 @@ void Stage::collectRemoved() {
   }
 }
 
-void Stage::clipArrived(Clip& clip) { arrived_.emplace_back(&clip); }
+void Stage::clipArrived(Clip& clip) {
+  arrived_.emplace_back(&clip);
+}
 
 std::vector<Ref<Clip>> Stage::takeArrivedClips() {
   std::vector<Ref<Clip>> out;

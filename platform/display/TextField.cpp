@@ -18,7 +18,9 @@ TextField::TextField(bool input)
 
 TextField::~TextField() = default;
 
-const std::string& TextField::text() const { return editor_->text(); }
+const std::string& TextField::text() const {
+  return editor_->text();
+}
 
 void TextField::setText(std::string text) {
   if (text == editor_->text()) return;
@@ -60,8 +62,12 @@ void TextField::setWrap(bool v) {
   changed(true);
 }
 
-bool TextField::editable() const { return input_ && !editor_->readOnly(); }
-bool TextField::readOnly() const { return editor_->readOnly(); }
+bool TextField::editable() const {
+  return input_ && !editor_->readOnly();
+}
+bool TextField::readOnly() const {
+  return editor_->readOnly();
+}
 
 void TextField::setReadOnly(bool v) {
   if (!input_) return;
@@ -76,16 +82,26 @@ void TextField::setSelectable(bool v) {
   changed(false);
 }
 
-void TextField::setRestrict(std::string_view spec) { editor_->setRestrict(spec); }
-void TextField::setMaxChars(int n) { editor_->setMaxChars(n); }
+void TextField::setRestrict(std::string_view spec) {
+  editor_->setRestrict(spec);
+}
+void TextField::setMaxChars(int n) {
+  editor_->setMaxChars(n);
+}
 
 void TextField::setOnChange(std::function<void()> handler, Scope* scope) {
   onChange_ = scope ? std::function<void()>(scope->guard(std::move(handler))) : std::move(handler);
 }
 
-std::size_t TextField::caret() const { return editor_->caret(); }
-std::size_t TextField::selectionBegin() const { return std::min(editor_->anchor(), editor_->caret()); }
-std::size_t TextField::selectionEnd() const { return std::max(editor_->anchor(), editor_->caret()); }
+std::size_t TextField::caret() const {
+  return editor_->caret();
+}
+std::size_t TextField::selectionBegin() const {
+  return std::min(editor_->anchor(), editor_->caret());
+}
+std::size_t TextField::selectionEnd() const {
+  return std::max(editor_->anchor(), editor_->caret());
+}
 
 void TextField::setSelection(std::size_t anchor, std::size_t caret) {
   editor_->setCaret(anchor, false);
@@ -137,7 +153,9 @@ void TextField::setScrollV(int line) {
   changed(false);
 }
 
-void TextField::setScrollPosition(double p) { setScrollV(static_cast<int>(std::lround(p)) + 1); }
+void TextField::setScrollPosition(double p) {
+  setScrollV(static_cast<int>(std::lround(p)) + 1);
+}
 
 void TextField::changed(bool layout) {
   if (layout) layoutValid_ = false;
@@ -165,8 +183,10 @@ void TextField::keepCaretInView() {
     if (c >= ls[i].begin) line = static_cast<int>(i);
   int first = scrollV_ - 1;
   int visible = visibleLineCount();
-  if (line < first) setScrollV(line + 1);
-  else if (line >= first + visible) setScrollV(line - visible + 2);
+  if (line < first)
+    setScrollV(line + 1);
+  else if (line >= first + visible)
+    setScrollV(line - visible + 2);
 }
 
 void TextField::focusChanged(bool focused) {
@@ -201,8 +221,10 @@ bool TextField::handleKey(const KeyEvent& key, const std::function<std::string()
   } else {
     return false;
   }
-  if (changedText) userEdited();
-  else changed(false);
+  if (changedText)
+    userEdited();
+  else
+    changed(false);
   return true;
 }
 

@@ -8,7 +8,9 @@
 namespace platform {
 namespace {
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+  return a + (b - a) * t;
+}
 
 /// The keyed value of one property at `frame`: the nearest key holds outside the
 /// keyed range, and between two keys that both set it the earlier key's ease runs.
@@ -65,13 +67,20 @@ bool FrameAction::parse(const std::string& text, FrameAction& out) {
     if (out.target.empty()) return false;
   }
   out.arg = arg;
-  if (verb == "stop") out.kind = Kind::Stop;
-  else if (verb == "play") out.kind = Kind::Play;
-  else if (verb == "gotoAndStop") out.kind = Kind::GotoAndStop;
-  else if (verb == "gotoAndPlay") out.kind = Kind::GotoAndPlay;
-  else if (verb == "show") out.kind = Kind::Show;
-  else if (verb == "hide") out.kind = Kind::Hide;
-  else return false;
+  if (verb == "stop")
+    out.kind = Kind::Stop;
+  else if (verb == "play")
+    out.kind = Kind::Play;
+  else if (verb == "gotoAndStop")
+    out.kind = Kind::GotoAndStop;
+  else if (verb == "gotoAndPlay")
+    out.kind = Kind::GotoAndPlay;
+  else if (verb == "show")
+    out.kind = Kind::Show;
+  else if (verb == "hide")
+    out.kind = Kind::Hide;
+  else
+    return false;
   bool needsArg = out.kind == Kind::GotoAndStop || out.kind == Kind::GotoAndPlay;
   return needsArg == !out.arg.empty();
 }

@@ -26,7 +26,8 @@ Tweens::TweenId Tweens::start(Element& element, const TweenTarget& to, double se
   t.ease = ease;
   t.scope = scope;
   t.hook = scope ? scope->addHook([this, id = t.id] {
-    auto it = std::find_if(tweens_.begin(), tweens_.end(), [&](const Tween& x) { return x.id == id; });
+    auto it =
+        std::find_if(tweens_.begin(), tweens_.end(), [&](const Tween& x) { return x.id == id; });
     if (it != tweens_.end()) {
       it->scope = nullptr;
       tweens_.erase(it);
@@ -67,8 +68,10 @@ void Tweens::step() {
     if (t.to.scaleY) e->setScaleY(mix(t.from.scaleY, t.to.scaleY));
     if (t.to.x) e->setX(mix(t.from.x, t.to.x));
     if (t.to.y) e->setY(mix(t.from.y, t.to.y));
-    if (done) drop(i);
-    else ++i;
+    if (done)
+      drop(i);
+    else
+      ++i;
   }
 }
 

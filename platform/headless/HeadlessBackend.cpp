@@ -13,9 +13,9 @@ HeadlessBackend::~HeadlessBackend() = default;
 
 bool HeadlessBackend::screenshot(Stage& stage, const std::filesystem::path& file) {
   if (!compositor_) compositor_ = std::make_unique<Compositor>(fonts_);
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth),
-                                                  static_cast<int>(Stage::kHeight), 32,
-                                                  SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth),
+                                     static_cast<int>(Stage::kHeight), 32, SDL_PIXELFORMAT_RGB888);
   if (!s) return false;
   compositor_->invalidate();
   compositor_->draw(stage, s, true);

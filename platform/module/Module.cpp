@@ -13,14 +13,18 @@ namespace {
 std::atomic<long> gLiveModules{0};
 }
 
-Module::Module() { ++gLiveModules; }
+Module::Module() {
+  ++gLiveModules;
+}
 
 Module::~Module() {
   scope_.cancel();
   --gLiveModules;
 }
 
-long Module::liveCount() { return gLiveModules.load(); }
+long Module::liveCount() {
+  return gLiveModules.load();
+}
 
 Module* Module::hostModule() const {
   Element* slot = root_ ? root_->parent() : nullptr;
@@ -63,7 +67,8 @@ PlayResult Module::playSound(std::string_view path, double volume, std::function
 }
 
 std::uint64_t Module::after(double milliseconds, std::function<void()> fn) {
-  return runtime_->scheduler().after(static_cast<Micros>(milliseconds * 1000), std::move(fn), &scope_);
+  return runtime_->scheduler().after(static_cast<Micros>(milliseconds * 1000), std::move(fn),
+                                     &scope_);
 }
 
 }  // namespace platform

@@ -100,9 +100,12 @@ class Parser {
     if (j.contains("symbol")) d.symbol = text(j["symbol"], here, "symbol");
     std::string kind = j.contains("kind") ? text(j["kind"], here, "kind") : "clip";
     static const std::map<std::string, ElementKind> kinds = {
-        {"clip", ElementKind::Clip},           {"art", ElementKind::Art},
-        {"rect", ElementKind::Shape},          {"text", ElementKind::Text},
-        {"input", ElementKind::Input},         {"scrollbar", ElementKind::ScrollBar},
+        {"clip", ElementKind::Clip},
+        {"art", ElementKind::Art},
+        {"rect", ElementKind::Shape},
+        {"text", ElementKind::Text},
+        {"input", ElementKind::Input},
+        {"scrollbar", ElementKind::ScrollBar},
         {"scrollpane", ElementKind::ScrollPane}};
     auto k = kinds.find(kind);
     if (k == kinds.end()) fail(here, "unknown kind " + kind);
@@ -193,10 +196,14 @@ class Parser {
     if (j.contains("color")) d.style.color = parseColour(j["color"], here + " color");
     if (j.contains("align")) {
       std::string a = text(j["align"], here, "align");
-      if (a == "left") d.style.align = TextStyle::Align::Left;
-      else if (a == "center") d.style.align = TextStyle::Align::Center;
-      else if (a == "right") d.style.align = TextStyle::Align::Right;
-      else fail(here, "align is left, center or right");
+      if (a == "left")
+        d.style.align = TextStyle::Align::Left;
+      else if (a == "center")
+        d.style.align = TextStyle::Align::Center;
+      else if (a == "right")
+        d.style.align = TextStyle::Align::Right;
+      else
+        fail(here, "align is left, center or right");
     }
     if (j.contains("leading")) d.style.leading = number(j["leading"], here, "leading");
     d.width = j.contains("width") ? number(j["width"], here, "width") : 200;
@@ -205,7 +212,8 @@ class Parser {
     if (j.contains("wrap")) d.wrap = boolean(j["wrap"], here, "wrap");
     if (d.wrap) d.multiline = true;
     if (j.contains("restrict")) d.restrict = text(j["restrict"], here, "restrict");
-    if (j.contains("maxChars")) d.maxChars = static_cast<int>(number(j["maxChars"], here, "maxChars"));
+    if (j.contains("maxChars"))
+      d.maxChars = static_cast<int>(number(j["maxChars"], here, "maxChars"));
     if (j.contains("readOnly")) d.readOnly = boolean(j["readOnly"], here, "readOnly");
     if (j.contains("background")) d.background = parseColour(j["background"], here + " background");
     if (j.contains("border")) d.border = parseColour(j["border"], here + " border");
@@ -229,8 +237,10 @@ class Parser {
       opt("alpha", key.alpha);
       if (k.contains("ease")) {
         std::string e = text(k["ease"], here, "ease");
-        if (e == "hold") key.hold = true;
-        else if (!parseEase(e, key.ease)) fail(here, "unknown ease " + e);
+        if (e == "hold")
+          key.hold = true;
+        else if (!parseEase(e, key.ease))
+          fail(here, "unknown ease " + e);
       }
       t.keys.push_back(key);
     }
@@ -265,12 +275,15 @@ class Parser {
         } catch (...) {
           fail(here, "event frame " + frameText + " is not a number");
         }
-        if (frame < 1 || frame > tl->frames) fail(here, "event at frame " + frameText + " is outside the clip");
+        if (frame < 1 || frame > tl->frames)
+          fail(here, "event at frame " + frameText + " is outside the clip");
         std::vector<std::string> items;
-        if (list.is_string()) items.push_back(list.get<std::string>());
+        if (list.is_string())
+          items.push_back(list.get<std::string>());
         else if (list.is_array())
           for (const auto& a : list) items.push_back(text(a, here, "event"));
-        else fail(here, "events of a frame are a text or a list of texts");
+        else
+          fail(here, "events of a frame are a text or a list of texts");
         for (const auto& item : items) {
           FrameAction action;
           if (!FrameAction::parse(item, action)) fail(here, "cannot read event \"" + item + "\"");

@@ -24,7 +24,8 @@ ModuleLoader::ModuleLoader(Runtime& runtime, std::filesystem::path assetsRoot)
 
 ModuleLoader::~ModuleLoader() = default;
 
-std::string ModuleLoader::normalise(std::string_view path, const std::filesystem::path& fromDir) const {
+std::string ModuleLoader::normalise(std::string_view path,
+                                    const std::filesystem::path& fromDir) const {
   if (path.empty() || path.find('\0') != std::string_view::npos) return {};
   std::filesystem::path p(std::string{path});
   if (p.is_absolute()) return {};
@@ -34,7 +35,8 @@ std::string ModuleLoader::normalise(std::string_view path, const std::filesystem
   return rel.generic_string();
 }
 
-void ModuleLoader::request(Slot& slot, std::string_view path, const std::filesystem::path& fromDir) {
+void ModuleLoader::request(Slot& slot, std::string_view path,
+                           const std::filesystem::path& fromDir) {
   Request r{Ref<Slot>(&slot), nextId_++, normalise(path, fromDir)};
   slot.request_ = r.id;
   slot.state_ = Slot::State::Loading;
@@ -60,8 +62,9 @@ std::shared_ptr<const SvgDocument> ModuleLoader::svg(const std::filesystem::path
   return doc;
 }
 
-void ModuleLoader::adopt(std::shared_ptr<const ModuleData> data,
-                         const std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>>& svgs) {
+void ModuleLoader::adopt(
+    std::shared_ptr<const ModuleData> data,
+    const std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>>& svgs) {
   for (const auto& [file, doc] : svgs) svgs_.emplace(file, doc);
   if (data) cache_.emplace(data->file, std::move(data));
 }
@@ -70,7 +73,8 @@ std::shared_ptr<const ModuleData> ModuleLoader::data(const std::filesystem::path
                                                      std::string* error) {
   auto it = cache_.find(file);
   if (it != cache_.end()) return it->second;
-  auto parsed = parseModuleFile(file, [this](const std::filesystem::path& f) { return svg(f); }, error);
+  auto parsed = parseModuleFile(
+      file, [this](const std::filesystem::path& f) { return svg(f); }, error);
   // Failures are not kept: a file put right while the game runs loads next time.
   if (parsed) cache_.emplace(file, parsed);
   return parsed;
@@ -125,7 +129,7 @@ std::unique_ptr<Element> ModuleLoader::build(const ModuleData& data, const Eleme
 }
 
 std::unique_ptr<Element> ModuleLoader::buildDepth(const ModuleData& data, const ElementDef& def,
-                                                   int depth) {
+                                                  int depth) {
   if (depth > kMaxSymbolDepth) {
     logError("module ", data.file.filename().string(), ": symbols nest too deep (a loop?)");
     return nullptr;
@@ -185,8 +189,10 @@ std::unique_ptr<Element> ModuleLoader::buildDepth(const ModuleData& data, const 
                                      ? data.library.find(def.children[i].symbol)->second.target
                                      : def.children[i].target;
             auto* field = dynamic_cast<TextField*>(c.child(target));
-            if (field) bar->bind(field, field);
-            else logWarn("scroll bar '", c.childAt(i)->name(), "' finds no text field '", target, "'");
+            if (field)
+              bar->bind(field, field);
+            else
+              logWarn("scroll bar '", c.childAt(i)->name(), "' finds no text field '", target, "'");
           }
         }
         c.applyTracks();

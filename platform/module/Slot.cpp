@@ -19,7 +19,8 @@ void Slot::unload() {
 }
 
 void Slot::setOnLoaded(std::function<void(bool)> handler, Scope* scope) {
-  onLoaded_ = scope ? std::function<void(bool)>(scope->guard(std::move(handler))) : std::move(handler);
+  onLoaded_ =
+      scope ? std::function<void(bool)>(scope->guard(std::move(handler))) : std::move(handler);
 }
 
 void Slot::finishLoad(bool ok) {

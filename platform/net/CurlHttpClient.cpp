@@ -1,7 +1,5 @@
 #include "platform/net/CurlHttpClient.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/net/CurlLibrary.h"
 
 namespace platform {
 namespace {
@@ -22,29 +21,26 @@ using RequestId = std::uint64_t;
 // wait by itself whenever one of its own timers is due sooner.
 constexpr int kIdleWaitMs = 1000;
 
-CURLcode initCurlOnce() {
-  static std::once_flag once;
-  static CURLcode result = CURLE_OK;
-  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  return result;
-}
+/// Set once the library is open; every call below goes through it.
+const CurlLibrary* lib = nullptr;
 
 // Scheme, host and path only: the query may carry the player's e-mail address.
 std::string addressForLog(const std::string& url) {
-  CURLU* parsed = curl_url();
+  if (!lib) return "(address)";
+  CURLU* parsed = lib->url();
   std::string out = "(unreadable address)";
   if (parsed &&
-      curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+      lib->url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
     auto part = [parsed](CURLUPart which) {
       char* text = nullptr;
       std::string value;
-      if (curl_url_get(parsed, which, &text, 0) == CURLUE_OK && text) value = text;
-      curl_free(text);
+      if (lib->url_get(parsed, which, &text, 0) == CURLUE_OK && text) value = text;
+      lib->free(text);
       return value;
     };
     out = part(CURLUPART_SCHEME) + "://" + part(CURLUPART_HOST) + part(CURLUPART_PATH);
   }
-  curl_url_cleanup(parsed);
+  lib->url_cleanup(parsed);
   return out;
 }
 
@@ -61,18 +57,18 @@ struct Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) lib->easy_cleanup(easy);
   }
 
   HttpResponse finish(CURLcode result) {
     HttpResponse response;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    lib->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
     if (tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
       response.error = "reply body larger than " + std::to_string(maxBody) + " bytes";
     } else if (result != CURLE_OK) {
-      response.error = errorText[0] ? errorText : curl_easy_strerror(result);
+      response.error = errorText[0] ? errorText : lib->easy_strerror(result);
     } else if (status >= 200 && status < 300) {
       response.ok = true;
       response.body = std::move(body);
@@ -167,15 +163,15 @@ void CurlHttpClient::Core::post(const std::string& url,
     std::lock_guard lock(mutex);
     toStart.emplace_back(id, url);
   }
-  curl_multi_wakeup(multi);
+  lib->multi_wakeup(multi);
 }
 
 std::string CurlHttpClient::Core::startWorker() {
   if (worker.joinable()) return {};
-  if (CURLcode rc = initCurlOnce(); rc != CURLE_OK) {
-    return std::string("libcurl could not start: ") + curl_easy_strerror(rc);
-  }
-  if (!multi) multi = curl_multi_init();
+  std::string error;
+  lib = curlLibrary(&error);
+  if (!lib) return error;
+  if (!multi) multi = lib->multi_init();
   if (!multi) return "libcurl could not start: no multi handle";
   try {
     worker = std::thread([this] { run(); });
@@ -193,7 +189,7 @@ void CurlHttpClient::Core::onScopeCancelled(RequestId id) {
     std::lock_guard lock(mutex);
     toAbort.push_back(id);
   }
-  if (multi) curl_multi_wakeup(multi);
+  if (multi) lib->multi_wakeup(multi);
 }
 
 void CurlHttpClient::Core::postResult(RequestId id, HttpResponse response) {
@@ -225,11 +221,11 @@ void CurlHttpClient::Core::shutdown() {
       std::lock_guard lock(mutex);
       stopping = true;
     }
-    curl_multi_wakeup(multi);
+    lib->multi_wakeup(multi);
     worker.join();
   }
   if (multi) {
-    curl_multi_cleanup(multi);
+    lib->multi_cleanup(multi);
     multi = nullptr;
   }
   // A hook still registered means its scope is alive: it must not call back later.
@@ -243,30 +239,30 @@ std::unique_ptr<Transfer> CurlHttpClient::Core::makeTransfer(RequestId id, const
   auto transfer = std::make_unique<Transfer>();
   transfer->id = id;
   transfer->maxBody = options.maxBodyBytes;
-  transfer->easy = curl_easy_init();
+  transfer->easy = lib->easy_init();
   CURL* e = transfer->easy;
   if (!e) return nullptr;
   static const char kEmptyBody[] = "";
   bool ready =
-      curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, kEmptyBody) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_USERAGENT, "Golvix/" GOLVIX_VERSION) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "identity") == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK &&
-      curl_easy_setopt(e, CURLOPT_PRIVATE, transfer.get()) == CURLE_OK;
+      lib->easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_POSTFIELDS, kEmptyBody) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_USERAGENT, "Golvix/" GOLVIX_VERSION) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "identity") == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_PRIVATE, transfer.get()) == CURLE_OK;
   // When the length is announced, a reply over the limit is refused before its body.
   if (ready && options.maxBodyBytes > 0) {
-    ready = curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+    ready = lib->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
                              static_cast<curl_off_t>(options.maxBodyBytes)) == CURLE_OK;
   }
   if (!ready) return nullptr;
@@ -287,7 +283,7 @@ void CurlHttpClient::Core::run() {
     // Starts first: an abort may name a request queued in the same batch.
     for (auto& [id, url] : starts) {
       auto transfer = makeTransfer(id, url);
-      if (!transfer || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+      if (!transfer || lib->multi_add_handle(multi, transfer->easy) != CURLM_OK) {
         HttpResponse response;
         response.error = "could not set up the transfer";
         postResult(id, std::move(response));
@@ -299,34 +295,34 @@ void CurlHttpClient::Core::run() {
     for (RequestId id : aborts) {
       auto it = active.find(id);
       if (it == active.end()) continue;
-      curl_multi_remove_handle(multi, it->second->easy);
+      lib->multi_remove_handle(multi, it->second->easy);
       active.erase(it);
     }
     aborts.clear();
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    lib->multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = lib->multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       const CURLcode result = message->data.result;
       Transfer* transfer = nullptr;
-      curl_easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
-      curl_multi_remove_handle(multi, easy);
+      lib->easy_getinfo(easy, CURLINFO_PRIVATE, &transfer);
+      lib->multi_remove_handle(multi, easy);
       if (!transfer) continue;
       const RequestId id = transfer->id;
       postResult(id, transfer->finish(result));
       active.erase(id);
     }
 
-    if (CURLMcode rc = curl_multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr); rc != CURLM_OK) {
+    if (CURLMcode rc = lib->multi_poll(multi, nullptr, 0, kIdleWaitMs, nullptr); rc != CURLM_OK) {
       // Should never happen; a pause keeps a broken handle from spinning the CPU.
-      logWarn("http: waiting for the network failed: ", curl_multi_strerror(rc));
+      logWarn("http: waiting for the network failed: ", lib->multi_strerror(rc));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-  for (auto& [id, transfer] : active) curl_multi_remove_handle(multi, transfer->easy);
+  for (auto& [id, transfer] : active) lib->multi_remove_handle(multi, transfer->easy);
 }
 
 CurlHttpClient::CurlHttpClient(EventQueue& mainQueue, HttpOptions options)

@@ -10,10 +10,10 @@
 namespace platform {
 
 struct HttpResponse {
-  bool ok = false;       ///< false: an input/output failure (no connection, time-out, HTTP error)
-  int status = 0;        ///< HTTP status when one arrived
-  std::string body;      ///< the whole body when ok
-  std::string error;     ///< what went wrong, for diagnostics
+  bool ok = false;    ///< false: an input/output failure (no connection, time-out, HTTP error)
+  int status = 0;     ///< HTTP status when one arrived
+  std::string body;   ///< the whole body when ok
+  std::string error;  ///< what went wrong, for diagnostics
 };
 
 class HttpClient {

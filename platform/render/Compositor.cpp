@@ -36,7 +36,9 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
   return r;
 }
 
-long area(const SDL_Rect& r) { return r.w > 0 && r.h > 0 ? static_cast<long>(r.w) * r.h : 0; }
+long area(const SDL_Rect& r) {
+  return r.w > 0 && r.h > 0 ? static_cast<long>(r.w) * r.h : 0;
+}
 
 SDL_Rect pixelBox(const Rect& r) {
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
@@ -114,8 +116,11 @@ void Compositor::adopt(int w, int h, const std::string& key, RasterPtr raster) {
 void Compositor::resetCaches() {
   cache_.clear();
   uprights_.clear();
+  // Enough for a screen's pictures and a little motion, within the memory an
+  // old laptop can spare: about 5 MB at 800×600 and 11 MB at 1920×1080.
   std::size_t windowBytes = static_cast<std::size_t>(width_) * height_ * 4;
-  cache_.setBudget((12u << 20) + 3 * windowBytes);
+  cache_.setBudget((3u << 20) + windowBytes);
+  uprights_.setBudget((1u << 20) + windowBytes / 2);
 }
 
 RasterPtr Compositor::movingRaster(const SvgDocument& doc, const Affine& t) {
@@ -162,6 +167,8 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
       const auto& art = static_cast<const Art&>(e);
       const SvgDocument* doc = art.document().get();
       if (!doc) break;
+      // Off the window (a title about to drop in): nothing to draw yet.
+      if (area(intersect(pixelBox(t.mapRect(doc->viewBox())), clip)) == 0) break;
       Motion& m = motion_[&e];
       bool moving = m.frame != 0 && !sameLinear(m.linear, t);
       m.linear = t;
@@ -176,7 +183,8 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
         if (current_) {
           ++current_->rasterised;
           current_->rasterMs +=
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                  .count();
         }
       }
       addRaster(&e, 0, r, use, a, clip);
@@ -187,8 +195,9 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
       if (t.axisAligned() && s.radius() <= 0 && !s.stroke() && s.fillAlpha() >= 1) {
         addFill(&e, 0, s.fill(), pixelBox(t.mapRect(s.localBounds())), a, clip);
       } else {
-        addRaster(&e, 0, rectRaster(s.width(), s.height(), s.radius(), s.fill(), s.fillAlpha(),
-                                    s.stroke(), 1.5, t),
+        addRaster(&e, 0,
+                  rectRaster(s.width(), s.height(), s.radius(), s.fill(), s.fillAlpha(), s.stroke(),
+                             1.5, t),
                   t, a, clip);
       }
       break;
@@ -212,7 +221,8 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
                          f.background() ? 1.0 : 0.0, f.border(), 2, t),
               t, alpha, clip);
   }
-  SDL_Rect box = intersect(clip, pixelBox(t.mapRect(Rect{pad / 2, pad / 2, f.width() - pad, f.height() - pad})));
+  SDL_Rect box = intersect(
+      clip, pixelBox(t.mapRect(Rect{pad / 2, pad / 2, f.width() - pad, f.height() - pad})));
   if (area(box) == 0) return;
 
   double sy = std::hypot(t.c, t.d), sx = std::hypot(t.a, t.b);
@@ -243,8 +253,8 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
       std::size_t e = std::min(selE, line.end) - line.begin;
       double x0 = x + fonts_.measure(st, lv.substr(0, b));
       double x1 = x + fonts_.measure(st, lv.substr(0, e));
-      addFill(&f, part, kSelection, pixelBox(t.mapRect(Rect{x0, top, std::max(2.0, x1 - x0), lineH})),
-              alpha, box);
+      addFill(&f, part, kSelection,
+              pixelBox(t.mapRect(Rect{x0, top, std::max(2.0, x1 - x0), lineH})), alpha, box);
     }
     if (!lv.empty()) {
       char buf[96];
@@ -257,7 +267,8 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
         if (s && std::fabs(sx - sy) > 0.01 * sy) {
           // A window stretched unevenly stretches the text with it.
           int w = std::max(1, static_cast<int>(std::lround(s->w * sx / sy)));
-          SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+          SDL_Surface* scaled =
+              SDL_CreateRGBSurfaceWithFormat(0, w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
           if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
             SDL_FreeSurface(s);
             s = scaled;
@@ -273,9 +284,11 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
       addRaster(&f, part + 1, r, Affine{1, 0, 0, 1, at.tx, at.ty}, alpha, box);
     }
     if (f.focused() && f.editable() && f.caret() >= line.begin && f.caret() <= line.end &&
-        (i + 1 >= static_cast<int>(lines.size()) || f.caret() < lines[static_cast<std::size_t>(i) + 1].begin)) {
+        (i + 1 >= static_cast<int>(lines.size()) ||
+         f.caret() < lines[static_cast<std::size_t>(i) + 1].begin)) {
       double cx = x + fonts_.measure(st, lv.substr(0, f.caret() - line.begin));
-      addFill(&f, part + 2, st.color, pixelBox(t.mapRect(Rect{cx, top + 2, 2, lineH - 4})), alpha, box);
+      addFill(&f, part + 2, st.color, pixelBox(t.mapRect(Rect{cx, top + 2, 2, lineH - 4})), alpha,
+              box);
     }
   }
   if (f.focused() && f.stage() && f.stage()->focusRectEnabled()) {
@@ -295,7 +308,8 @@ std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
   };
   std::unordered_map<std::uintptr_t, Seen> before;
   before.reserve(previous_.size());
-  for (std::size_t i = 0; i < previous_.size(); ++i) before[keyOf(previous_[i])] = {&previous_[i], i};
+  for (std::size_t i = 0; i < previous_.size(); ++i)
+    before[keyOf(previous_[i])] = {&previous_[i], i};
   std::size_t lastOrder = 0;
   bool reordered = false;
   for (const auto& it : now) {
@@ -325,7 +339,9 @@ std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
 void Compositor::paint(SDL_Surface* target, const SDL_Rect& areaRect) {
   SDL_SetClipRect(target, &areaRect);
   SDL_Rect bg = areaRect;
-  SDL_FillRect(target, &bg, SDL_MapRGB(target->format, kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF));
+  SDL_FillRect(
+      target, &bg,
+      SDL_MapRGB(target->format, kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF));
   for (const auto& it : items_) {
     SDL_Rect c = intersect(intersect(it.dest, it.clip), areaRect);
     if (area(c) == 0) continue;
@@ -333,7 +349,9 @@ void Compositor::paint(SDL_Surface* target, const SDL_Rect& areaRect) {
     if (!it.raster) {
       if (it.alpha == 255) {
         SDL_Rect d = it.dest;
-        SDL_FillRect(target, &d, SDL_MapRGB(target->format, (it.fill >> 16) & 0xFF, (it.fill >> 8) & 0xFF, it.fill & 0xFF));
+        SDL_FillRect(target, &d,
+                     SDL_MapRGB(target->format, (it.fill >> 16) & 0xFF, (it.fill >> 8) & 0xFF,
+                                it.fill & 0xFF));
       } else {
         // Blending a fill needs a source picture: a one-pixel surface stretched.
         SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -375,7 +393,8 @@ Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full)
   current_ = &frame;
   SDL_Rect all{0, 0, width_, height_};
   Affine toPixels = Affine::scale(width_ / Stage::kWidth, height_ / Stage::kHeight);
-  for (std::size_t i = 0; i < stage.numChildren(); ++i) collect(*stage.childAt(i), toPixels, 1.0, all, 0);
+  for (std::size_t i = 0; i < stage.numChildren(); ++i)
+    collect(*stage.childAt(i), toPixels, 1.0, all, 0);
   frame.items = static_cast<int>(items_.size());
   std::erase_if(motion_, [this](const auto& kv) { return kv.second.frame != frameNo_; });
   current_ = nullptr;
@@ -394,7 +413,8 @@ Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full)
       bound = unite(bound, r);
     }
     std::erase_if(dirty, [](const SDL_Rect& r) { return area(r) == 0; });
-    if (dirty.size() > 24 || area(bound) <= total * 5 / 4) dirty = dirty.empty() ? dirty : std::vector<SDL_Rect>{bound};
+    if (dirty.size() > 24 || area(bound) <= total * 5 / 4)
+      dirty = dirty.empty() ? dirty : std::vector<SDL_Rect>{bound};
     if (area(bound) > area(all) * 6 / 10) dirty = {all};
   }
   for (const auto& r : dirty) {

@@ -29,10 +29,10 @@ class Compositor {
   struct Frame {
     std::vector<SDL_Rect> rects;  ///< what was redrawn, in target pixels
     bool full = false;
-    long pixels = 0;              ///< area redrawn
-    int items = 0;                ///< pictures on the display list
-    int rasterised = 0;           ///< pictures drawn from vector data this frame
-    double rasterMs = 0;          ///< time spent drawing them
+    long pixels = 0;      ///< area redrawn
+    int items = 0;        ///< pictures on the display list
+    int rasterised = 0;   ///< pictures drawn from vector data this frame
+    double rasterMs = 0;  ///< time spent drawing them
   };
   /// Brings `target` up to date with the stage. Nothing is drawn when nothing
   /// changed; `full` forces a whole redraw (a new or exposed window).

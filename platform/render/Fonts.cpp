@@ -18,9 +18,12 @@ std::string expandTabs(std::string_view utf8) {
   std::string s;
   s.reserve(utf8.size());
   for (char ch : utf8) {
-    if (ch == '\t') s += "    ";
-    else if (ch == '\n' || ch == '\r') s += ' ';
-    else s += ch;
+    if (ch == '\t')
+      s += "    ";
+    else if (ch == '\n' || ch == '\r')
+      s += ' ';
+    else
+      s += ch;
   }
   return s;
 }
@@ -47,8 +50,10 @@ std::filesystem::path TtfFonts::fileFor(const TextStyle& style) const {
     return std::filesystem::exists(p, ec) ? p : std::filesystem::path();
   };
   std::filesystem::path p;
-  if (style.font == "Quicksand") p = pick("Quicksand-Bold.ttf");
-  else p = pick(style.bold ? "Andika-Bold.ttf" : "Andika-Regular.ttf");
+  if (style.font == "Quicksand")
+    p = pick("Quicksand-Bold.ttf");
+  else
+    p = pick(style.bold ? "Andika-Bold.ttf" : "Andika-Regular.ttf");
   if (p.empty()) p = pick("Andika-Regular.ttf");
   return p;
 }

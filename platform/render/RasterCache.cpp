@@ -10,7 +10,8 @@ Raster::~Raster() {
 }
 
 std::size_t Raster::bytes() const {
-  return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h) : 0;
+  return surface ? static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h)
+                 : 0;
 }
 
 Upright::~Upright() {

@@ -40,8 +40,9 @@ struct Upright {
 };
 using UprightPtr = std::shared_ptr<const Upright>;
 
-/// Least recently used entries go first when the budget is passed. Pictures
-/// still on screen stay alive through the draw list that holds them.
+/// Least recently used entries go first when the budget is passed, but never
+/// one held elsewhere too (a picture on screen): the budget bounds what is kept
+/// for later, and what is on screen is drawn from the cache every frame.
 template <class T>
 class LruCache {
  public:
@@ -79,11 +80,13 @@ class LruCache {
  private:
   static std::size_t size(const Ptr& p) { return p ? p->bytes() : 0; }
   void evict() {
-    while (bytes_ > budget_ && order_.size() > 1) {
-      auto it = map_.find(order_.back());
+    for (auto key = order_.end(); bytes_ > budget_ && key != order_.begin();) {
+      --key;
+      auto it = map_.find(*key);
+      if (it->second.value && it->second.value.use_count() > 1) continue;
       bytes_ -= size(it->second.value);
       map_.erase(it);
-      order_.pop_back();
+      key = order_.erase(key);
     }
   }
   struct Entry {

@@ -50,7 +50,8 @@ RasterPtr finish(Canvas& c) {
   int srcStride = cairo_image_surface_get_stride(c.surface);
   for (int y = 0; y < c.h; ++y) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(src + y * srcStride);
-    auto* d = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
+    auto* d =
+        reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < c.w; ++x) {
       std::uint32_t p = s[x];
       std::uint32_t a = p >> 24;
@@ -101,7 +102,8 @@ RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
   if (!toPixels.axisAligned()) {
     // librsvg 2.54 refuses some documents under a turn of 45° or more: draw the
     // picture upright at its scale, then turn the pixels with cairo.
-    auto up = rasterizeUpright(doc, std::hypot(toPixels.a, toPixels.b), std::hypot(toPixels.c, toPixels.d));
+    auto up = rasterizeUpright(doc, std::hypot(toPixels.a, toPixels.b),
+                               std::hypot(toPixels.c, toPixels.d));
     return up ? transformUpright(*up, doc.viewBox(), toPixels) : nullptr;
   }
   Canvas c;

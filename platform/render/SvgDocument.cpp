@@ -1,6 +1,7 @@
 #include "platform/render/SvgDocument.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
 
@@ -38,7 +39,9 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path
   return std::shared_ptr<const SvgDocument>(new SvgDocument(h, box, file));
 }
 
-SvgDocument::~SvgDocument() { g_object_unref(handle_); }
+SvgDocument::~SvgDocument() {
+  g_object_unref(handle_);
+}
 
 bool SvgDocument::draw(cairo_t* cr) const {
   RsvgRectangle viewport{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
@@ -52,14 +55,39 @@ bool SvgDocument::draw(cairo_t* cr) const {
 }
 
 void SvgDocument::registerFonts(const std::filesystem::path& fontsDir) {
+  // The artwork uses the game's own fonts only: a configuration of just those
+  // starts faster and smaller than the system's, and looks the same everywhere.
+  FcConfig* config = FcConfigCreate();
+  if (!config) return;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec)) {
     auto ext = entry.path().extension().string();
     if (ext != ".ttf" && ext != ".otf") continue;
     auto p = entry.path().string();
-    if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(p.c_str())))
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(p.c_str())))
       logWarn("cannot add font ", p);
   }
+  if (!FcConfigSetCurrent(config)) logWarn("cannot use the game's fonts for artwork");
+  FcConfigDestroy(config);  // the current configuration keeps its own reference
+}
+void* SvgDocument::shareTextFonts(void* fonts) {
+  // librsvg draws text with Pango, which keeps a font map per thread. Pango is
+  // loaded with librsvg; its two calls are looked up rather than linked, which
+  // would need Pango's development files only for this.
+  using NewMap = void* (*)();
+  using SetDefault = void (*)(void*);
+  static auto newMap = reinterpret_cast<NewMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_new"));
+  static auto setDefault =
+      reinterpret_cast<SetDefault>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_set_default"));
+  if (!newMap || !setDefault) return nullptr;
+  if (!fonts) {
+    void* map = newMap();
+    setDefault(map);  // takes its own reference
+    return map;
+  }
+  setDefault(fonts);
+  g_object_unref(fonts);
+  return nullptr;
 }
 
 }  // namespace platform

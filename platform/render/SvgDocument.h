@@ -29,6 +29,11 @@ class SvgDocument {
 
   /// Makes the game's own font files usable by SVG text. Call before drawing.
   static void registerFonts(const std::filesystem::path& fontsDir);
+  /// Text in artwork keeps its fonts per thread. With null: gives this thread
+  /// fonts of its own and returns a handle to them; with a handle: this thread
+  /// uses those (they must no longer be used where they came from). Null when
+  /// the text library cannot be reached, which only costs speed.
+  static void* shareTextFonts(void* fonts);
 
  private:
   SvgDocument(RsvgHandle* handle, Rect viewBox, std::filesystem::path file)

@@ -25,14 +25,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(TtfFonts& fonts, const Clock& clock, 
     return nullptr;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool noDisplay = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  bool noDisplay =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (noDisplay && !allowNoDisplay) {
     if (error) *error = std::string("no display (SDL picked the '") + driver + "' video driver)";
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Window* w = SDL_CreateWindow("Golvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  SDL_Window* w = SDL_CreateWindow("Golvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800,
+                                   600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!w) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -92,7 +93,8 @@ void SdlWindow::pumpInput(Runtime& rt) {
         rt.requestExit();
         break;
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
             ev.window.event == SDL_WINDOWEVENT_RESTORED)
           needFull_ = true;
         break;
@@ -182,8 +184,10 @@ void SdlWindow::present(Stage& stage) {
   last_ = compositor_.draw(stage, surface, needFull_);
   needFull_ = false;
   if (last_.rects.empty()) return;
-  if (last_.full) SDL_UpdateWindowSurface(window_);
-  else SDL_UpdateWindowSurfaceRects(window_, last_.rects.data(), static_cast<int>(last_.rects.size()));
+  if (last_.full)
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, last_.rects.data(), static_cast<int>(last_.rects.size()));
 }
 
 bool SdlWindow::screenshot(Stage& stage, const std::filesystem::path& file) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +157,107 @@ TEST_F(SdlAudioTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
   ASSERT_TRUE(audio.open());
   auto r = audio.play(kTone, 1, nullptr, nullptr);
   EXPECT_TRUE(r.ok()) << r.error;
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+/// A silent 16-bit stereo WAV of `seconds`, big enough to be streamed.
+fs::path writeLongWav(const fs::path& dir, double seconds) {
+  fs::create_directories(dir);
+  auto file = dir / "long.wav";
+  std::uint32_t frames = static_cast<std::uint32_t>(44100 * seconds);
+  std::uint32_t data = frames * 4;
+  std::string h = "RIFF";
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  u32(36 + data);
+  h += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(44100);
+  u32(44100 * 4);
+  u16(4);
+  u16(16);
+  h += "data";
+  u32(data);
+  std::ofstream out(file, std::ios::binary);
+  out << h << std::string(data, '\0');
+  return file;
+}
+
+TEST_F(SdlAudioTest, ALongSoundStreamsEndsOnceAndStopsSilently) {
+  SdlAudio audio(queue, clock);
+  ASSERT_TRUE(audio.open());
+  auto dir = fs::temp_directory_path() / ("golvix-stream-" + std::to_string(::getpid()));
+  auto longWav = writeLongWav(dir, 1.3);
+  ASSERT_GT(fs::file_size(longWav), 200u * 1024);
+
+  auto streamed = audio.play(
+      longWav, 0.3, [this] { ended.push_back("stream"); }, nullptr);
+  ASSERT_TRUE(streamed.ok()) << streamed.error;
+  // A second long sound while the first streams is decoded like a short one.
+  auto second = audio.play(
+      longWav, 1, [this] { ended.push_back("second"); }, nullptr);
+  ASSERT_TRUE(second.ok()) << second.error;
+  audio.stop(second.channel);
+  audio.setVolume(streamed.channel, 0.7);
+  EXPECT_EQ(audio.playing().front().volume, 0.7);
+  ASSERT_TRUE(drainUntil([&] { return !ended.empty(); }, std::chrono::milliseconds(4000)));
+  EXPECT_EQ(ended, std::vector<std::string>{"stream"});
+
+  auto again = audio.play(
+      longWav, 1, [this] { ended.push_back("again"); }, nullptr);
+  ASSERT_TRUE(again.ok()) << again.error;
+  audio.stopAll();
+  drainUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(ended, std::vector<std::string>{"stream"});
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(SdlAudioTest, TheDeviceClosesAfterSilenceAndOpensAgainForTheNextSound) {
+  ManualClock idleClock;
+  Scheduler idle(idleClock);
+  SdlAudio audio(queue, clock, &idle);
+  ASSERT_TRUE(audio.open());
+  auto first = audio.play(
+      kTone, 1, [this] { ended.push_back("first"); }, nullptr);
+  ASSERT_TRUE(first.ok()) << first.error;
+  ASSERT_TRUE(drainUntil([&] { return !ended.empty(); }, std::chrono::milliseconds(3000)));
+  EXPECT_FALSE(audio.suspended());
+  idleClock.advance(ms(2900));
+  idle.fireDue(idleClock.now());
+  EXPECT_FALSE(audio.suspended()) << "not before three seconds of silence";
+  idleClock.advance(ms(200));
+  idle.fireDue(idleClock.now());
+  EXPECT_TRUE(audio.suspended());
+
+  auto second = audio.play(
+      kTone, 1, [this] { ended.push_back("second"); }, nullptr);
+  ASSERT_TRUE(second.ok()) << second.error;
+  EXPECT_FALSE(audio.suspended());
+  EXPECT_TRUE(drainUntil([&] { return ended.size() == 2; }, std::chrono::milliseconds(3000)));
+  // A sound playing again keeps the device open however long it lasts.
+  auto third = audio.play(kTone, 1, nullptr, nullptr);
+  ASSERT_TRUE(third.ok());
+  idleClock.advance(ms(10000));
+  idle.fireDue(idleClock.now());
+  EXPECT_FALSE(audio.suspended());
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(Ease, KnownPoints) {
       {Ease::BounceOut, 1.0, 1.0},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(applyEase(c.ease, c.t), c.expected, 1e-12) << "ease " << int(c.ease) << " at " << c.t;
+    EXPECT_NEAR(applyEase(c.ease, c.t), c.expected, 1e-12)
+        << "ease " << int(c.ease) << " at " << c.t;
 }
 
 TEST(Ease, EveryEaseStartsAtZeroEndsAtOneAndClampsOutside) {

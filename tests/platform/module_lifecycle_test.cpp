@@ -53,19 +53,22 @@ class FixtureCloser : public Module {
     Element* bola = find("bola");
     runtime().tweens().start(*bola, {.alpha = 0.0}, 2.0, Ease::Linear, &scope());
     ASSERT_TRUE(playSound("sounds/beep.mp3", 1, [] { ++tally.soundEnds; }).ok());
-    runtime().http().post("http://127.0.0.1:1/x", [](const HttpResponse&) { ++tally.httpAnswers; },
-                          &scope());
+    runtime().http().post(
+        "http://127.0.0.1:1/x", [](const HttpResponse&) { ++tally.httpAnswers; }, &scope());
     root().addRemovedHandler([this] {
       ++tally.removedNotices;
       tally.scopeAliveAtNotice = !unloaded();
     });
-    find("btnFechar")->setOnClick([this, host] {
-      host->fecharFilho();
-      // Still inside our own handler: our memory and our host are still there.
-      closedBeforeReturn = unloaded();
-      host->chamado();
-      after(1, [] { ++tally.timers; });  // a cancelled module arms nothing
-    }, &scope());
+    find("btnFechar")
+        ->setOnClick(
+            [this, host] {
+              host->fecharFilho();
+              // Still inside our own handler: our memory and our host are still there.
+              closedBeforeReturn = unloaded();
+              host->chamado();
+              after(1, [] { ++tally.timers; });  // a cancelled module arms nothing
+            },
+            &scope());
   }
   bool closedBeforeReturn = false;
 };

@@ -59,12 +59,15 @@ TEST_F(SchedulerTest, ACallbackMaySetAndCancelTimers) {
 
 TEST_F(SchedulerTest, ScopeCancelDropsItsTimersAndOnlyThose) {
   auto scope = std::make_unique<Scope>();
-  scheduler.after(ms(10), [&] { fired.push_back("scoped"); }, scope.get());
+  scheduler.after(
+      ms(10), [&] { fired.push_back("scoped"); }, scope.get());
   scheduler.after(ms(10), [&] { fired.push_back("free"); });
   scope->cancel();
   EXPECT_EQ(scheduler.size(), 1u);
   // Destroying a cancelled scope is harmless, and a cancelled scope takes no timers.
-  EXPECT_EQ(scheduler.after(ms(1), [&] { fired.push_back("late"); }, scope.get()), 0u);
+  EXPECT_EQ(scheduler.after(
+                ms(1), [&] { fired.push_back("late"); }, scope.get()),
+            0u);
   scope.reset();
   runTo(ms(100));
   EXPECT_EQ(fired, (std::vector<std::string>{"free"}));

@@ -60,22 +60,30 @@ PlayResult RecordingAudio::play(const std::filesystem::path& file, double volume
   requests.push_back({name, volume, r.ok(), scheduler_.clock().now()});
   return r;
 }
-void RecordingAudio::setVolume(Channel c, double v) { inner_->setVolume(c, v); }
-void RecordingAudio::stop(Channel c) { inner_->stop(c); }
+void RecordingAudio::setVolume(Channel c, double v) {
+  inner_->setVolume(c, v);
+}
+void RecordingAudio::stop(Channel c) {
+  inner_->stop(c);
+}
 void RecordingAudio::stopAll() {
   ++stopAllCalls;
   inner_->stopAll();
 }
-bool RecordingAudio::isPlaying(Channel c) const { return inner_->isPlaying(c); }
-std::vector<PlayingSound> RecordingAudio::playing() const { return inner_->playing(); }
-TestGame::TestGame(TestGameOptions options)
-    : scheduler_(clock_), grid_(0) {
+bool RecordingAudio::isPlaying(Channel c) const {
+  return inner_->isPlaying(c);
+}
+std::vector<PlayingSound> RecordingAudio::playing() const {
+  return inner_->playing();
+}
+TestGame::TestGame(TestGameOptions options) : scheduler_(clock_), grid_(0) {
   static bool registered = [] {
     registerGameModules();
     return true;
   }();
   (void)registered;
-  std::filesystem::path assets = options.assets.empty() ? std::filesystem::path(GOLVIX_DEFAULT_ASSETS) : options.assets;
+  std::filesystem::path assets =
+      options.assets.empty() ? std::filesystem::path(GOLVIX_DEFAULT_ASSETS) : options.assets;
   if (options.dataDir.empty()) {
     dataDir_ = makeTempDir();
     ownsDataDir_ = true;
@@ -87,8 +95,8 @@ TestGame::TestGame(TestGameOptions options)
   fonts_ = std::make_unique<TtfFonts>(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts");
   store_ = LocalStore::open(dataDir_, clock_);
   backend_ = std::make_unique<HeadlessBackend>(*fonts_);
-  rt_ = std::make_unique<Runtime>(RuntimeServices{clock_, scheduler_, events_, *audio_, http_, *store_, *fonts_},
-                                  assets);
+  rt_ = std::make_unique<Runtime>(
+      RuntimeServices{clock_, scheduler_, events_, *audio_, http_, *store_, *fonts_}, assets);
   script_ = std::make_unique<ScriptRunner>(*rt_, *backend_, clock_, grid_, out_);
 }
 
@@ -124,9 +132,15 @@ std::string TestGame::tryRun(const std::string& command) {
   return script_->run(command, &error) ? std::string() : error;
 }
 
-void TestGame::frames(std::uint64_t n) { stepVirtualFrames(*rt_, clock_, grid_, n); }
-void TestGame::wait(long long ms) { advanceVirtual(*rt_, clock_, grid_, clock_.now() + ms * 1000); }
-void TestGame::click(const std::string& name) { run("click " + name); }
+void TestGame::frames(std::uint64_t n) {
+  stepVirtualFrames(*rt_, clock_, grid_, n);
+}
+void TestGame::wait(long long ms) {
+  advanceVirtual(*rt_, clock_, grid_, clock_.now() + ms * 1000);
+}
+void TestGame::click(const std::string& name) {
+  run("click " + name);
+}
 
 Element* TestGame::shownElement(const std::string& name) {
   std::vector<Element*> found;
