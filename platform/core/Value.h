@@ -34,6 +34,7 @@ class Record {
   /// Appends a key the record does not hold yet, without looking (for decoders
   /// whose keys are already unique).
   void append(std::string key, Value value);
+  void reserve(std::size_t n) { entries_.reserve(n); }
   bool erase(std::string_view key);
 
   std::size_t size() const { return entries_.size(); }

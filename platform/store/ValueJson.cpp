@@ -1,124 +1,208 @@
 #include "platform/store/ValueJson.h"
 
+#include <simdjson.h>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace platform {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Values are written and read straight, without building a JSON tree in
+// between: the player records are saved whole at every change, so this runs
+// over every record each time.
 
-struct EncodeTrouble {
+struct Writer {
+  std::string out;
   int nonFinite = 0;
   int tooDeep = 0;
+
+  void text(std::string_view s) {
+    out += '"';
+    std::size_t i = 0, run = 0;  // [run, i) is plain text to copy as it is
+    auto flush = [&] { out.append(s.data() + run, i - run); };
+    while (i < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+        ++i;
+        continue;
+      }
+      if (c >= 0x80) {
+        utf8::Decoded d = utf8::decode(s, i);
+        if (d.valid) {
+          i += d.length;
+          continue;
+        }
+        flush();
+        out += "\xEF\xBF\xBD";  // U+FFFD for bytes that are not UTF-8
+        run = i += d.length;
+        continue;
+      }
+      flush();
+      ++i;
+      run = i;
+      switch (c) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default: {
+          static const char* hex = "0123456789abcdef";
+          char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+          out.append(esc, 6);
+        }
+      }
+    }
+    flush();
+    out += '"';
+  }
+
+  void number(double d) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    std::string_view s(buf, static_cast<std::size_t>(end - buf));
+    out += s;
+    // A real stays a real when read back: 3.0 is written "3.0", not "3".
+    if (s.find_first_of(".eE") == std::string_view::npos) out += ".0";
+  }
+
+  void value(const Value& value, int depth) {
+    if (depth > kMaxValueDepth) {
+      ++tooDeep;
+      out += "null";
+      return;
+    }
+    const auto& v = value.storage();
+    if (const auto* b = std::get_if<bool>(&v)) {
+      out += *b ? "true" : "false";
+    } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+      out += std::to_string(*i);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+      if (std::isfinite(*d)) {
+        number(*d);
+      } else {
+        ++nonFinite;
+        out += "null";
+      }
+    } else if (const auto* s = std::get_if<std::string>(&v)) {
+      text(*s);
+    } else if (const auto* l = std::get_if<List>(&v)) {
+      out += '[';
+      for (std::size_t k = 0; k < l->size(); ++k) {
+        if (k) out += ',';
+        this->value((*l)[k], depth + 1);
+      }
+      out += ']';
+    } else if (const auto* r = std::get_if<Record>(&v)) {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : *r) {
+        if (!first) out += ',';
+        first = false;
+        text(key);
+        out += ':';
+        this->value(item, depth + 1);
+      }
+      out += '}';
+    } else {
+      out += "null";
+    }
+  }
 };
 
-Json toJson(const Value& value, int depth, EncodeTrouble& trouble) {
-  if (depth > kMaxValueDepth) {
-    ++trouble.tooDeep;
-    return nullptr;
-  }
-  const auto& v = value.storage();
-  if (const auto* b = std::get_if<bool>(&v)) return *b;
-  if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-  if (const auto* d = std::get_if<double>(&v)) {
-    if (std::isfinite(*d)) return *d;
-    ++trouble.nonFinite;
-    return nullptr;
-  }
-  if (const auto* s = std::get_if<std::string>(&v)) return *s;
-  if (const auto* l = std::get_if<List>(&v)) {
-    Json out = Json::array();
-    auto& items = out.get_ref<Json::array_t&>();
-    items.reserve(l->size());
-    for (const Value& item : *l) items.push_back(toJson(item, depth + 1, trouble));
-    return out;
-  }
-  if (const auto* r = std::get_if<Record>(&v)) {
-    Json out = Json::object();
-    auto& fields = out.get_ref<Json::object_t&>();
-    fields.reserve(r->size());
-    // Record keys are already unique, so they go straight to the end; the map's own
-    // insert would search the fields for each key.
-    for (const auto& [key, item] : *r)
-      fields.Json::object_t::Container::emplace_back(key, toJson(item, depth + 1, trouble));
-    return out;
-  }
-  return nullptr;
-}
-
-std::optional<Value> fromJson(const Json& json, int depth) {
-  if (depth > kMaxValueDepth) return std::nullopt;
-  switch (json.type()) {
-    case Json::value_t::null:
-      return Value();
-    case Json::value_t::boolean:
-      return Value(json.get<bool>());
-    case Json::value_t::number_integer:
-      return Value(json.get<std::int64_t>());
-    case Json::value_t::number_unsigned: {
-      auto u = json.get<std::uint64_t>();
-      if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-        return Value(static_cast<std::int64_t>(u));
-      return Value(static_cast<double>(u));
-    }
-    case Json::value_t::number_float:
-      return Value(json.get<double>());
-    case Json::value_t::string:
-      return Value(json.get_ref<const std::string&>());
-    case Json::value_t::array: {
+/// simdjson's tree, in document order (a record keeps its key order), turned
+/// into a value. A key given twice keeps its last value, as JSON readers do.
+bool fromElement(simdjson::dom::element e, int depth, Value& out) {
+  if (depth > kMaxValueDepth) return false;
+  switch (e.type()) {
+    case simdjson::dom::element_type::NULL_VALUE:
+      out = Value();
+      return true;
+    case simdjson::dom::element_type::BOOL:
+      out = Value(bool(e.get_bool()));
+      return true;
+    case simdjson::dom::element_type::INT64:
+      out = Value(std::int64_t(e.get_int64()));
+      return true;
+    case simdjson::dom::element_type::UINT64:
+      out = Value(static_cast<double>(std::uint64_t(e.get_uint64())));
+      return true;
+    case simdjson::dom::element_type::DOUBLE:
+      out = Value(double(e.get_double()));
+      return true;
+    case simdjson::dom::element_type::STRING:
+      out = Value(std::string(std::string_view(e.get_string())));
+      return true;
+    case simdjson::dom::element_type::ARRAY: {
+      simdjson::dom::array a = e.get_array();
       List list;
-      list.reserve(json.size());
-      for (const Json& item : json) {
-        auto v = fromJson(item, depth + 1);
-        if (!v) return std::nullopt;
-        list.push_back(std::move(*v));
+      list.reserve(a.size());
+      for (simdjson::dom::element item : a) {
+        list.emplace_back();
+        if (!fromElement(item, depth + 1, list.back())) return false;
       }
-      return Value(std::move(list));
+      out = Value(std::move(list));
+      return true;
     }
-    case Json::value_t::object: {
-      Record record;
-      for (const auto& [key, item] : json.get_ref<const Json::object_t&>()) {
-        auto v = fromJson(item, depth + 1);
-        if (!v) return std::nullopt;
-        record.append(key, std::move(*v));  // JSON objects hold each key once
+    case simdjson::dom::element_type::OBJECT: {
+      simdjson::dom::object obj = e.get_object();
+      Record r;
+      r.reserve(obj.size());
+      for (simdjson::dom::key_value_pair field : obj) {
+        Value v;
+        if (!fromElement(field.value, depth + 1, v)) return false;
+        if (Value* existing = r.find(field.key))
+          *existing = std::move(v);
+        else
+          r.append(std::string(field.key), std::move(v));
       }
-      return Value(std::move(record));
+      out = Value(std::move(r));
+      return true;
     }
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
-      break;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
 
 std::string encodeValue(const Value& value, std::string_view where) {
-  EncodeTrouble trouble;
-  Json json = toJson(value, 0, trouble);
-  if (trouble.nonFinite > 0)
-    logWarn("local store: ", trouble.nonFinite, " real(s) that are not finite in '", where,
+  Writer w;
+  if (value.isList()) w.out.reserve(value.asList().size() * 420);  // about one player record each
+  w.value(value, 0);
+  if (w.nonFinite > 0)
+    logWarn("local store: ", w.nonFinite, " real(s) that are not finite in '", where,
             "' written as no value");
-  if (trouble.tooDeep > 0)
+  if (w.tooDeep > 0)
     logWarn("local store: parts nested deeper than ", kMaxValueDepth, " levels in '", where,
             "' written as no value");
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return std::move(w.out);
 }
 
 std::optional<Value> decodeValue(std::string_view text) {
-  try {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded()) return std::nullopt;
-    return fromJson(json, 0);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  // One parser per thread keeps its buffers from one read to the next.
+  thread_local simdjson::dom::parser parser;
+  simdjson::padded_string padded(text);
+  simdjson::dom::element root;
+  if (parser.parse(padded).get(root) != simdjson::SUCCESS) return std::nullopt;
+  Value out;
+  if (!fromElement(root, 0, out)) return std::nullopt;
+  return out;
 }
 
 }  // namespace platform
