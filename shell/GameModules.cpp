@@ -2,9 +2,13 @@
 
 #include "platform/module/ModuleRegistry.h"
 #include "shell/Abertura.h"
+#include "shell/Shell.h"
 
 namespace golvix {
 
-void registerGameModules() { platform::registerBehaviour<Abertura>("abertura"); }
+void registerGameModules() {
+  platform::registerBehaviour<Abertura>("abertura");
+  platform::registerBehaviour<Shell>("main");
+}
 
 }  // namespace golvix

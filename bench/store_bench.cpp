@@ -1,0 +1,99 @@
+// Saving and loading the player records (the whole list, as the game always
+// does) with 10, 1,000 and 10,000 players, against a plain write and fsync of
+// a file of the same size: the disk's flush is the floor a save cannot beat.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/store/LocalStore.h"
+#include "platform/store/ValueJson.h"
+#include "records/ArquivoRegistros.h"
+#include "records/RegistroAluno.h"
+
+using namespace platform;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+double ms(WallClock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+List players(int n) {
+  List l = golvix::listaInicial();
+  for (int i = 1; i <= n; ++i) {
+    Record r = golvix::novoRegistroAluno();
+    r.set("nomeAluno", "Jogadora número " + std::to_string(i));
+    r.set("emailAluno", "aluna" + std::to_string(i) + "@escola.edu.br");
+    r.set("numeroAluno", "0" + std::to_string(10000 + i % 90000));
+    r.set("pontosGanho2", 212);
+    r.set("tempoFase2", "00:37:5");
+    r.set("tempoFase3", Value());
+    l.push_back(std::move(r));
+  }
+  return l;
+}
+
+double plainWrite(const std::filesystem::path& file, std::size_t bytes) {
+  std::vector<char> data(bytes, 'x');
+  auto t0 = WallClock::now();
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  ssize_t w = write(fd, data.data(), data.size());
+  fsync(fd);
+  close(fd);
+  (void)w;
+  return ms(WallClock::now() - t0);
+}
+
+}  // namespace
+
+int main() {
+  auto dir = std::filesystem::temp_directory_path() / "golvix-bench-store";
+  std::filesystem::remove_all(dir);
+  SystemClock clock;
+  std::printf(
+      "| players | list size | save | plain write + fsync | save / plain | load (next run) |\n");
+  std::printf("|---|---|---|---|---|---|\n");
+  for (int n : {10, 1000, 10000}) {
+    List list = players(n);
+    std::size_t bytes = encodeValue(Value(list)).size();
+    std::vector<double> saves, plains, loads;
+    for (int rep = 0; rep < 9; ++rep) {
+      std::filesystem::remove_all(dir);
+      {
+        auto store = LocalStore::open(dir, clock);
+        auto t0 = WallClock::now();
+        golvix::gravarRegistros(*store, list);
+        saves.push_back(ms(WallClock::now() - t0));
+      }
+      plains.push_back(plainWrite(dir / "plain.bin", bytes));
+      {
+        // The next run: a fresh open of the database, then the first read.
+        auto t0 = WallClock::now();
+        auto store = LocalStore::open(dir, clock);
+        List loaded = golvix::listaInicial();
+        golvix::lerRegistros(*store, loaded);
+        loads.push_back(ms(WallClock::now() - t0));
+        if (loaded.size() != list.size()) std::fprintf(stderr, "store_bench: lost records!\n");
+      }
+    }
+    double save = median(saves), plain = median(plains);
+    std::printf("| %d | %.0f kB | %.2f ms | %.2f ms | %.2f | %.2f ms |\n", n, bytes / 1024.0, save,
+                plain, save / plain, median(loads));
+  }
+  std::filesystem::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,103 @@
+// The dialogs between phases: the instructions (and, after a part's fourth
+// phase, the end-of-part message in the same dialog), the error box and the
+// congratulation dialog.
+
+#include "platform/core/Log.h"
+#include "platform/display/TextField.h"
+#include "records/RegistroAluno.h"
+#include "shell/Shell.h"
+
+namespace golvix {
+
+using namespace platform;
+
+const char* Shell::mensagemFimDeParte(double estrelas) {
+  if (estrelas < 1) return "Continue se esforçando e fazendo gols para ganhar a taça!";
+  if (estrelas <= 2) return "Continue fazendo gols para ganhar a taça de ouro!";
+  return "Parabéns pela conquista!!!";
+}
+
+Element* Shell::novoDialogo(const char* simbolo) {
+  auto e = createSymbol(simbolo);
+  if (!e) return nullptr;
+  e->setName(simbolo);
+  e->setPosition(400, 300);
+  return &root().addChild(std::move(e));
+}
+
+void Shell::fecharDialogo(Ref<Element>& dialogo) {
+  if (Element* d = dialogo.get()) d->remove();
+  dialogo.reset();
+}
+
+void Shell::telaInstrucoes() {
+  removerEscolhaFases();
+  fecharDialogo(mcTelaInstrucao);  // asked twice in one step: show one dialog, not two
+  Element* d = novoDialogo("instrucoes");
+  if (!d) return;
+  mcTelaInstrucao = Ref<Element>(d);
+  auto* texto = d->childAs<TextField>("texto");
+  if (valor_fase >= 1 && valor_fase <= 4) {
+    const auto& tabela =
+        textoTelaInstrucoes[valor_parte >= 1 && valor_parte <= 4 ? valor_parte.value() : 1];
+    if (texto && tabela.size() > valor_fase) texto->setText(tabela[valor_fase][1]);
+  } else {
+    if (Element* barra = d->child("barra")) barra->hide();
+    if (Element* principal = d->child("mcPrincipal"))
+      if (auto* titulo = principal->findAs<TextField>("texto")) titulo->setText("");
+    int parte = static_cast<int>(valor_parte.value());
+    Record& registro = registroAtual();
+    if (texto) texto->setText(mensagemFimDeParte(registro.get(chave("estrela", parte)).asNumber()));
+    registro.set(chave("fase", parte), 1);
+    gravaValor();
+  }
+  if (Element* ok = d->find("btnOK")) ok->setOnClick([this] { clickBtnInstrucoes(); }, &scope());
+}
+
+void Shell::clickBtnInstrucoes() {
+  fecharDialogo(mcTelaInstrucao);
+  if (valor_fase >= 1 && valor_fase <= 4) {
+    attach_sequenciaCorreta();
+    posicao2_btnSom();
+    setChildIndex_BtnSom();
+  } else {
+    removerEscolhaFases();
+    if (btnHome) btnHome->hide();
+    posicao1_btnSom();
+  }
+}
+
+void Shell::funcaoErro() {
+  removerEscolhaFases();
+  fecharDialogo(mcTelaErro);
+  Element* d = novoDialogo("caixaErro");
+  if (!d) return;
+  mcTelaErro = Ref<Element>(d);
+  if (Element* ok = d->find("btnOK")) ok->setOnClick([this] { clickBtnErro(); }, &scope());
+}
+
+void Shell::clickBtnErro() {
+  fecharDialogo(mcTelaErro);
+  telaInstrucoes();
+}
+
+void Shell::telaParabens() {
+  removerEscolhaFases();
+  fecharDialogo(mcTelaAcerto);
+  if (Element* d = novoDialogo("parabens")) {
+    mcTelaAcerto = Ref<Element>(d);
+    if (Element* b = d->find("btnContinuar"))
+      b->setOnClick([this] { clickBtnParabens(); }, &scope());
+  }
+  valor_pergunta = 1;
+  quantidadeAcertos = 0;
+  quantidadeBolasOuro = 0;
+  quantidadeEstrela = 0;
+}
+
+void Shell::clickBtnParabens() {
+  fecharDialogo(mcTelaAcerto);
+  telaInstrucoes();
+}
+
+}  // namespace golvix

@@ -1,0 +1,3 @@
+#include "platform/app/LeakSuppressions.h"
+
+GOLVIX_LEAK_SUPPRESSIONS
