@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/Runtime.h"
 #include "platform/audio/SilentAudio.h"
@@ -28,10 +29,6 @@ using WallClock = std::chrono::steady_clock;
 
 namespace {
 
-class NoNetwork final : public HttpClient {
- public:
-  void post(const std::string&, std::function<void(const HttpResponse&)>, Scope*) override {}
-};
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -51,7 +48,7 @@ void run(int w, int h) {
   Scheduler scheduler(clock);
   EventQueue events;
   SilentAudio audio(scheduler);
-  NoNetwork http;
+  bench::NoNetwork http;
   auto dir = std::filesystem::temp_directory_path() / "golvix-bench-frame";
   auto store = LocalStore::open(dir, clock);
   TtfFonts fonts(assets / "fonts");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "bench/BenchSupport.h"
 #include "platform/app/MainLoop.h"
 #include "platform/app/Runtime.h"
 #include "platform/audio/SilentAudio.h"
@@ -18,13 +19,6 @@
 
 using namespace platform;
 
-namespace {
-class NoNetwork final : public HttpClient {
- public:
-  void post(const std::string&, std::function<void(const HttpResponse&)>, Scope*) override {}
-};
-}  // namespace
-
 int main(int argc, char** argv) {
   int count = argc > 1 ? std::atoi(argv[1]) : 600;
   int period = argc > 2 ? std::atoi(argv[2]) : 83;
@@ -33,7 +27,7 @@ int main(int argc, char** argv) {
   Scheduler scheduler(clock);
   EventQueue events;
   SilentAudio audio(scheduler);
-  NoNetwork http;
+  bench::NoNetwork http;
   auto dir = std::filesystem::temp_directory_path() / "golvix-bench-timers";
   auto store = LocalStore::open(dir, clock);
   TtfFonts fonts(assets / "fonts");

@@ -147,13 +147,16 @@ bool ScriptRunner::click(const std::string& what, std::string* error) {
     *error = "element '" + what + "' has no area to click";
     return false;
   }
-  Point p = b.center();
+  pressAndRelease(b.center());
+  return true;
+}
+
+void ScriptRunner::pressAndRelease(Point p) {
   rt_.input().pointerMove(p);
   rt_.input().pointerDown(p);
   rt_.collect();
   rt_.input().pointerUp(p);
   rt_.collect();
-  return true;
 }
 
 bool ScriptRunner::clickText(const std::string& text, std::string* error) {
@@ -164,12 +167,7 @@ bool ScriptRunner::clickText(const std::string& text, std::string* error) {
     if (!f || !f->shown() || f->text() != text || !isClickable(f)) continue;
     Element* holder = f;
     while (holder && !holder->hasClickHandler()) holder = holder->parent();
-    Point p = holder->worldBounds().center();
-    rt_.input().pointerMove(p);
-    rt_.input().pointerDown(p);
-    rt_.collect();
-    rt_.input().pointerUp(p);
-    rt_.collect();
+    pressAndRelease(holder->worldBounds().center());
     return true;
   }
   *error = "no shown clickable text '" + text + "'";

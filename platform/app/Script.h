@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/app/MainLoop.h"
+#include "platform/display/Geometry.h"
 
 namespace platform {
 
@@ -31,6 +32,8 @@ class ScriptRunner {
  private:
   bool click(const std::string& what, std::string* error);
   bool clickText(const std::string& text, std::string* error);
+  /// A real pointer press and release, so a covered element does not get it.
+  void pressAndRelease(Point p);
   bool key(const std::string& spec, std::string* error);
   void dump();
   void sounds();

@@ -4,6 +4,20 @@
 #include <ctime>
 
 namespace platform {
+namespace {
+LocalTime fromTm(const std::tm& tm, int millisecond) {
+  LocalTime lt;
+  lt.year = tm.tm_year + 1900;
+  lt.month = tm.tm_mon + 1;
+  lt.day = tm.tm_mday;
+  lt.hour = tm.tm_hour;
+  lt.minute = tm.tm_min;
+  lt.second = tm.tm_sec;
+  lt.millisecond = millisecond;
+  lt.weekday = tm.tm_wday;
+  return lt;
+}
+}  // namespace
 
 Micros SystemClock::now() const {
   using namespace std::chrono;
@@ -16,17 +30,7 @@ LocalTime SystemClock::localTime() const {
   std::time_t secs = system_clock::to_time_t(t);
   std::tm tm{};
   localtime_r(&secs, &tm);
-  LocalTime lt;
-  lt.year = tm.tm_year + 1900;
-  lt.month = tm.tm_mon + 1;
-  lt.day = tm.tm_mday;
-  lt.hour = tm.tm_hour;
-  lt.minute = tm.tm_min;
-  lt.second = tm.tm_sec;
-  lt.millisecond =
-      static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000);
-  lt.weekday = tm.tm_wday;
-  return lt;
+  return fromTm(tm, static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000));
 }
 
 LocalTime ManualClock::localTime() const {
@@ -52,16 +56,7 @@ LocalTime addToLocalTime(const LocalTime& start, Micros elapsed) {
   std::time_t secs = timegm(&tm);
   std::tm out{};
   gmtime_r(&secs, &out);
-  LocalTime lt;
-  lt.year = out.tm_year + 1900;
-  lt.month = out.tm_mon + 1;
-  lt.day = out.tm_mday;
-  lt.hour = out.tm_hour;
-  lt.minute = out.tm_min;
-  lt.second = out.tm_sec;
-  lt.millisecond = static_cast<int>(totalMs % 1000);
-  lt.weekday = out.tm_wday;
-  return lt;
+  return fromTm(out, static_cast<int>(totalMs % 1000));
 }
 
 }  // namespace platform
