@@ -26,6 +26,7 @@ void TextField::setText(std::string text) {
   if (text == editor_->text()) return;
   editor_->setText(text);
   scrollV_ = 1;
+  scrollH_ = 0;
   changed(true);
 }
 
@@ -175,7 +176,22 @@ void TextField::userEdited() {
 }
 
 void TextField::keepCaretInView() {
-  if (!multiline_) return;
+  if (!multiline_) {
+    double inner = width_ - 2 * padding();
+    const std::string& t = editor_->text();
+    double full = measure(t);
+    double old = scrollH_;
+    if (full <= inner) {
+      scrollH_ = 0;
+    } else {
+      double caretX = measure(std::string_view(t).substr(0, editor_->caret()));
+      if (caretX - scrollH_ > inner - 2) scrollH_ = caretX - inner + 2;
+      if (caretX < scrollH_) scrollH_ = caretX;
+      scrollH_ = std::clamp(scrollH_, 0.0, full - inner + 2);
+    }
+    if (scrollH_ != old) changed(false);
+    return;
+  }
   const auto& ls = lines();
   std::size_t c = editor_->caret();
   int line = 0;
@@ -193,6 +209,7 @@ void TextField::focusChanged(bool focused) {
   focused_ = focused;
   if (focused && !dragging_) editor_->setCaret(editor_->text().size(), false);
   changed(false);
+  keepCaretInView();
 }
 
 bool TextField::handleKey(const KeyEvent& key, const std::function<std::string()>& clipboard) {
@@ -221,10 +238,12 @@ bool TextField::handleKey(const KeyEvent& key, const std::function<std::string()
   } else {
     return false;
   }
-  if (changedText)
+  if (changedText) {
     userEdited();
-  else
+  } else {
     changed(false);
+    keepCaretInView();
+  }
   return true;
 }
 
@@ -246,6 +265,7 @@ std::size_t TextField::indexAt(Point local) const {
   double offset = style_.align == TextStyle::Align::Center  ? (inner - lineWidth) / 2
                   : style_.align == TextStyle::Align::Right ? inner - lineWidth
                                                             : 0;
+  if (!multiline_ && scrollH_ > 0) offset = -scrollH_;  // a long line, scrolled
   double x = local.x - padding() - offset;
   return line.begin + caretFromX(lineView, x, [this](std::string_view s) { return measure(s); });
 }

@@ -96,6 +96,9 @@ class TextField : public Element, public Scrollable {
   bool wantsPointer() const override { return input_ && selectable_; }
   bool wantsWheel() const override { return multiline_ && maxScrollV() > 1; }
 
+  /// How far a single line that is wider than its box is scrolled left, so that
+  /// the caret stays in view.
+  double scrollH() const { return scrollH_; }
   /// Text inset from the box, in stage units.
   double padding() const { return input_ ? 6 : 2; }
   /// Counts changes that alter how the text looks, for the renderer.
@@ -122,6 +125,7 @@ class TextField : public Element, public Scrollable {
   bool focused_ = false;
   bool dragging_ = false;
   int scrollV_ = 1;
+  double scrollH_ = 0;
   std::optional<std::uint32_t> background_, border_;
   std::function<void()> onChange_;
   std::function<void()> scrollListener_;

@@ -244,6 +244,7 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
     double x = pad + (st.align == TextStyle::Align::Center  ? (inner - width) / 2
                       : st.align == TextStyle::Align::Right ? inner - width
                                                             : 0);
+    if (!f.multiline() && f.scrollH() > 0) x = pad - f.scrollH();  // a long line, scrolled
     double top = pad + (i - first) * lineH;
     double y = top + (lineH - fontH) / 2;
     int part = 16 + i * 4;

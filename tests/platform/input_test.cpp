@@ -199,3 +199,24 @@ TEST_F(FieldTest, TypingGoesNowhereWithoutFocusAndIntoNothingHidden) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(FieldTest, ALongLineScrollsToKeepTheCaretInView) {
+  TextField& f = field("txtEmail", 10);
+  f.setSize(120, 40);  // about 20 characters at the fallback measure
+  tap(20, 20);
+  input.textInput("uma.escola.muito.longe.daqui@exemplo.com.br");
+  EXPECT_GT(f.scrollH(), 0) << "the end of the text, where the caret is, is in view";
+  double atEnd = f.scrollH();
+  input.key({"Home"});
+  EXPECT_EQ(f.scrollH(), 0);
+  input.key({"End"});
+  EXPECT_DOUBLE_EQ(f.scrollH(), atEnd);
+  f.setText("curto");
+  EXPECT_EQ(f.scrollH(), 0);
+}
+
+}  // namespace
+}  // namespace platform
