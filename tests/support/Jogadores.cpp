@@ -1,0 +1,36 @@
+#include "tests/support/Jogadores.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/store/LocalStore.h"
+#include "records/ArquivoRegistros.h"
+#include "records/RegistroAluno.h"
+
+namespace golvix::test {
+
+using namespace platform;
+
+Record jogador(const std::string& nome, const std::string& email, const std::string& numero) {
+  Record r = novoRegistroAluno();
+  r.set("nomeAluno", nome);
+  r.set("emailAluno", email.empty() ? "jogador@escola.br" : email);
+  r.set("numeroAluno", numero);
+  return r;
+}
+
+void gravarJogadores(const std::filesystem::path& dataDir, const std::vector<Record>& jogadores) {
+  ManualClock clock;
+  auto store = LocalStore::open(dataDir, clock);
+  List l = listaInicial();
+  for (const auto& j : jogadores) l.push_back(j);
+  store->store(kStoreRegistros).set(kChaveRegistros, l);
+  ASSERT_TRUE(store->store(kStoreRegistros).flush());
+}
+
+Value registrosGravados(const std::filesystem::path& dataDir) {
+  ManualClock clock;
+  auto store = LocalStore::open(dataDir, clock);
+  return store->store(kStoreRegistros).get(kChaveRegistros);
+}
+
+}  // namespace golvix::test
