@@ -1,0 +1,224 @@
+// The phase screen's start-up, its question loop and its scoring.
+
+#include "match/Fase.h"
+
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/display/Clip.h"
+#include "platform/display/TextField.h"
+#include "shell/DisplaySettings.h"
+#include "shell/Shell.h"
+
+namespace golvix {
+
+using namespace platform;
+
+const std::array<const char*, 5> Fase::arrayTitulos = {"", "Oitavas de Final", "Quartas de Final",
+                                                       "Semifinal", "Final"};
+
+TextField* Fase::texto(const std::string& nome) { return findAs<TextField>(nome); }
+
+void Fase::acender(const std::string& nome, double alpha) {
+  if (Element* e = find(nome)) e->setAlpha(alpha);
+}
+
+void Fase::mostrarPontos() {
+  if (auto* t = texto("quantidadePontos")) t->setText(std::to_string(acerto.value()));
+}
+
+void Fase::start() {
+  carregadorMain = host<Shell>();
+  if (!carregadorMain) {
+    logError("a phase screen needs the shell as its host");
+    return;
+  }
+  std::string error;
+  auto banco = lerBanco(directory() / (std::filesystem::path(modulePath()).filename().string() + ".banco.json"),
+                        &error);
+  if (!banco) {
+    logError("phase ", modulePath(), " has no usable questions: ", error);
+    return;
+  }
+  Array_pergunta = std::move(banco->Array_pergunta);
+  alternativa_ = std::move(banco->alternativa_);
+  variantes = banco->variantes;
+  applyGameDisplaySettings(runtime().stage());
+  mcJogo_ = find("mcJogo");
+  mcRelogio_ = findAs<Clip>("mcRelogio");
+  botaoEstrela_e_ = find("botaoEstrela");
+  defineAction("acabouTempo15Segundos", [this] { acabouTempo15Segundos(); });
+
+  // 1. Leaving the screen, whatever the cause, stops both clocks.
+  root().addRemovedHandler([this] { onRemoved(); }, &scope());
+  // 2.
+  contador = 10;
+  contador2 = 60;
+  inicio = false;
+  timer.reset(runtime().scheduler(), ms(83), [this] { tick(); }, &scope());
+  acertoErro.clear();
+  b2 = {};
+  // 3.
+  Shell& shell = *carregadorMain;
+  receberValorFase = shell.valor_fase;
+  pergunta = shell.valor_pergunta;
+  acerto = shell.acerto;
+  quantidadeAcertos = shell.quantidadeAcertos;
+  quantidadeBolasOuro = shell.quantidadeBolasOuro;
+  quantidadeEstrela = shell.quantidadeEstrela;
+  botaoEstrela_ = false;
+  if (pergunta < 1 || pergunta > Banco::kPerguntas) pergunta = 1;
+  // 4.
+  int fase = static_cast<int>(receberValorFase);
+  if (auto* t = texto("textoNomeFase")) t->setText(fase >= 1 && fase <= 4 ? arrayTitulos[fase] : "");
+  // 5. The male keeper in phases 1 and 3, the female keeper in phases 2 and 4.
+  acender(fase % 2 == 1 ? "mcGoleiro" : "mcGoleira", 1);
+  // 6.
+  if (botaoEstrela_e_) botaoEstrela_e_->hide();
+  // 7.
+  for (std::uint32_t k = 1; k <= quantidadeEstrela && k <= 3; ++k)
+    if (Element* s = find("mcEstrela" + std::to_string(k)))
+      if (Element* f = s->find("fundo")) f->setAlpha(1);
+  for (std::uint32_t k = 1; k <= quantidadeBolasOuro && k <= 3; ++k) acender("bolaGanhada" + std::to_string(k), 1);
+  // 8.
+  mostrarPontos();
+  // 9.
+  comecarTimer();
+  comecarTimer_questao();
+  // 10.
+  jogarTextos();
+  habilitarAlternativas();
+  // 11.
+  if (botaoEstrela_e_) botaoEstrela_e_->setOnClick([this] { clickBtnEstrela(); }, &scope());
+  if (Element* b = find("botaoErro")) b->setOnClick([this] { clickBotaoErro(); }, &scope());
+  if (Element* b = find("botaoAcerto")) b->setOnClick([this] { clickBotaoAcerto(); }, &scope());
+}
+
+void Fase::embaralharBaloes() {
+  // Source positions 0–3 hold bank indices 1–4; 0 marks a position taken.
+  std::array<int, 4> fonte = {1, 2, 3, 4};
+  std::uniform_int_distribution<int> sorteio(0, 3);
+  for (int a = 1; a <= 4; ++a) {
+    for (;;) {
+      int r = sorteio(gerador);
+      // Refused when taken, or when it repeats what the previous question showed
+      // at that same position r (b2[0] is never set, so r = 0 never repeats).
+      if (fonte[r] == 0 || fonte[r] == b2[r]) continue;
+      b2[a] = fonte[r];
+      fonte[r] = 0;
+      break;
+    }
+  }
+}
+
+void Fase::jogarTextos() {
+  if (pergunta >= alternativa_.size()) return;
+  embaralharBaloes();
+  const auto& alternativas = alternativa_[pergunta];
+  for (int i = 1; i <= 4; ++i) {
+    Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(i)) : nullptr;
+    if (auto* t = card ? card->findAs<TextField>("texto") : nullptr) t->setText(alternativas[b2[i]]);
+  }
+  if (auto* t = mcJogo_ ? mcJogo_->findAs<TextField>("textoPergunta") : nullptr)
+    t->setText(Array_pergunta[pergunta]);
+}
+
+void Fase::habilitarAlternativas() {
+  for (int i = 1; i <= 4; ++i) {
+    Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(i)) : nullptr;
+    if (!card) continue;
+    card->setId(i);
+    card->setMouseChildren(false);  // a click on its text is a click on the card
+    card->setHandCursor(true);
+    card->setOnClick([this, i] { verificarResposta(i); }, &scope());
+  }
+}
+
+void Fase::bloquearAlternativas() {
+  for (int i = 1; i <= 4; ++i)
+    if (Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(i)) : nullptr)
+      card->clearOnClick();  // the hand stays
+}
+
+void Fase::verificarResposta(int posicao) {
+  bloquearAlternativas();
+  voltarTimer_questao();
+  pegarID = posicao;
+  timer.stop();
+
+  Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(posicao)) : nullptr;
+  auto* t = card ? card->findAs<TextField>("texto") : nullptr;
+  bool certa = t && pergunta < alternativa_.size() && t->text() == alternativa_[pergunta][1];
+
+  if (certa) {
+    acerto += 1;
+    quantidadeAcertos += 1;
+    if (quantidadeAcertos == 5 || quantidadeAcertos == 7 || quantidadeAcertos == 10) {
+      quantidadeBolasOuro += 1;
+      Element* terceira = find("bolaGanhada3");
+      if (!(terceira && terceira->alpha() == 1))
+        acender("bolaGanhada" + std::to_string(quantidadeBolasOuro.value()), 1);
+    }
+    if (quantidadeBolasOuro == 3) {
+      quantidadeEstrela += 1;
+      acerto += 20;
+      quantidadeBolasOuro = 0;
+      quantidadeAcertos = 0;
+      for (int k = 1; k <= 3; ++k) acender("bolaGanhada" + std::to_string(k), 0.25);
+      Element* estrela = find("mcEstrela" + std::to_string(quantidadeEstrela.value()));
+      if (Element* fundo = estrela ? estrela->find("fundo") : nullptr) {
+        fundo->setScale(0);
+        runtime().tweens().start(*fundo, {.alpha = 1.0, .scaleX = 1.0, .scaleY = 1.0}, 3.0,
+                                 Ease::ElasticOut, &scope());
+      }
+      botaoEstrela_ = true;
+    }
+    acertoErro = "acerto";
+    chamarAnimacoes();
+    mostrarPontos();
+  } else {
+    if (acerto != 0) acerto -= 1;
+    for (std::uint32_t k = 1; k <= quantidadeBolasOuro && k <= 3; ++k)
+      acender("bolaGanhada" + std::to_string(k), 0.25);
+    quantidadeAcertos = 0;
+    quantidadeBolasOuro = 0;
+    mostrarPontos();
+    acertoErro = "erro";
+    chamarAnimacoes();
+  }
+}
+
+void Fase::chamarAnimacoes() {
+  if (variantes.abaixarTrilha) carregadorMain->diminuirSomTrilha();
+  Slot& slot = loadModule("Golvix_tela_de_jogo");  // on top of all this screen shows
+  slot.setName("carregadorAnimacoes");
+  carregadorAnimacoes = Ref<Slot>(&slot);
+  slot.setOnLoaded(
+      [this](bool ok) {
+        // Without its kick the question must not stay blocked: go on as if the
+        // animation had played.
+        if (!ok) funcaoAcertoErro();
+      },
+      &scope());
+}
+
+void Fase::funcaoAcertoErro() {
+  if (variantes.abaixarTrilha) carregadorMain->aumentarSomTrilha();
+  if (Slot* slot = carregadorAnimacoes.get()) {
+    carregadorAnimacoes.reset();
+    slot->unload();  // from inside the kick's own timer: it stops at once
+    slot->remove();
+  }
+  if (botaoEstrela_ && botaoEstrela_e_) botaoEstrela_e_->show();
+  if (pergunta < Banco::kPerguntas) {
+    if (auto* bola = findAs<Clip>("mcBola")) bola->gotoAndPlay(1);
+    pergunta += 1;
+    comecarTimer();
+    comecarTimer_questao();
+    jogarTextos();
+    habilitarAlternativas();
+  } else {
+    fimDaFase(variantes.parabensNoFim);
+  }
+}
+
+}  // namespace golvix

@@ -1,0 +1,64 @@
+// The phase end: the result goes into the shell state and the player record,
+// which is saved at once; and the three buttons that end or leave a phase.
+
+#include "platform/core/Log.h"
+#include "platform/display/TextField.h"
+#include "match/Fase.h"
+#include "records/RegistroAluno.h"
+#include "shell/Shell.h"
+
+namespace golvix {
+
+using namespace platform;
+
+void Fase::atualizarValores_finalFase() {
+  Shell& shell = *carregadorMain;
+  int n = static_cast<int>(shell.valor_parte.value());
+  shell.valor_fase += 1;
+  shell.acerto = static_cast<double>(acerto.value()) + contador2;
+  shell.valor_pergunta = 1;
+  shell.quantidadeAcertos = 0;
+  shell.quantidadeBolasOuro = 0;
+  Record& r = shell.registroAtual();
+  r.set(chave("fase", n), static_cast<double>(shell.valor_fase.value()));
+  r.set(chave("pontosGanho", n), static_cast<double>(acerto.value()) + contador2);
+  auto* relogio = findAs<TextField>("textoTimer");
+  r.set(chave("tempoFase", n), relogio ? relogio->text() : std::string());
+  r.set(chave("estrela", n), static_cast<double>(quantidadeEstrela.value()));
+  if (shell.valor_fase == 5) r.set(chave("finalizado", n), true);
+  shell.gravaValor_as();
+  shell.quantidadeEstrela = 0;
+}
+
+void Fase::fimDaFase(bool parabens) {
+  atualizarValores_finalFase();
+  if (parabens) carregadorMain->telaParabens();
+  else carregadorMain->telaInstrucoes();
+}
+
+void Fase::clickBtnEstrela() {
+  voltarTimer_questao();
+  atualizarValores_finalFase();
+  carregadorMain->removerEscolhaFases();
+  carregadorMain->telaInstrucoes();
+}
+
+void Fase::clickBotaoErro() {
+  // The match stops here; the error box leads back into it at this question.
+  carregadorMain->valor_pergunta = pergunta;
+  carregadorMain->funcaoErro();
+}
+
+void Fase::clickBotaoAcerto() {
+  acerto = variantes.acertoAtalho;
+  quantidadeEstrela = variantes.estrelasAtalho;
+  atualizarValores_finalFase();
+  carregadorMain->telaInstrucoes();
+}
+
+void Fase::onRemoved() {
+  timer.stop();
+  voltarTimer_questao();
+}
+
+}  // namespace golvix

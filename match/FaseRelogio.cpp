@@ -1,0 +1,86 @@
+// The phase screen's two clocks: the minute of the phase, counted in 83 ms
+// ticks of tenths, and the 15 seconds of each question, an animation.
+
+#include "platform/app/Runtime.h"
+#include "platform/core/Log.h"
+#include "platform/display/Clip.h"
+#include "platform/display/TextField.h"
+#include "match/Fase.h"
+#include "shell/Shell.h"
+
+namespace golvix {
+
+using namespace platform;
+
+std::string Fase::textoRelogio(double segundos, double decimos) {
+  auto s = static_cast<long long>(segundos), d = static_cast<long long>(decimos);
+  return std::string(s < 10 ? "00:0" : "00:") + std::to_string(s) + ":" + std::to_string(d);
+}
+
+void Fase::comecarTimer() {
+  // A fresh one-shot of 83 ms; the counters stay as they are.
+  timer.reset(runtime().scheduler(), ms(83), [this] { tick(); }, &scope());
+  timer.start();
+}
+
+void Fase::tick() {
+  contador -= 1;
+  if (!inicio) {
+    // The first tick shows the full minute and moves on to second 59 at once.
+    contador = 0;
+    inicio = true;
+  }
+  if (auto* t = findAs<TextField>("textoTimer")) t->setText(textoRelogio(contador2, contador));
+  if (contador == 0) {
+    if (contador2 == 0) {
+      tempoEsgotado();
+      return;
+    }
+    comecarTimer();
+    contador2 -= 1;
+    contador = 10;
+  } else {
+    timer.start();
+  }
+}
+
+void Fase::tempoEsgotado() {
+  bloquearAlternativas();
+  if (mcRelogio_) mcRelogio_->stop();  // frozen where it stands until the whistle ends
+  auto fim = [this] {
+    voltarTimer_questao();
+    atualizarValores_finalFase();
+    carregadorMain->telaInstrucoes();
+  };
+  PlayResult r = playSound("../sounds/apitoFinal.mp3", 1, fim);
+  channel = r.channel;
+  // A whistle that cannot sound must not freeze the phase: its end comes now.
+  if (!r.ok()) fim();
+}
+
+void Fase::comecarTimer_questao() {
+  if (mcRelogio_) mcRelogio_->gotoAndPlay(2);
+}
+
+void Fase::voltarTimer_questao() {
+  if (mcRelogio_) mcRelogio_->gotoAndStop(1);
+}
+
+void Fase::acabouTempo15Segundos() {
+  bloquearAlternativas();
+  voltarTimer_questao();
+  channel = playSound("../sounds/somErro.mp3", 1, nullptr).channel;
+  if (acerto != 0) acerto -= 1;
+  mostrarPontos();
+  if (pergunta < Banco::kPerguntas) {
+    pergunta += 1;
+    habilitarAlternativas();
+    jogarTextos();
+    comecarTimer_questao();
+  } else {
+    atualizarValores_finalFase();
+    carregadorMain->telaInstrucoes();
+  }
+}
+
+}  // namespace golvix
