@@ -174,9 +174,9 @@ bool ScriptRunner::clickText(const std::string& text, std::string* error) {
   return false;
 }
 
-bool ScriptRunner::key(const std::string& spec, std::string* error) {
+bool ScriptRunner::key(const std::string& combination, std::string* error) {
   KeyEvent k;
-  std::string rest = spec;
+  std::string rest = combination;
   for (;;) {
     auto plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 >= rest.size()) break;

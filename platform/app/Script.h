@@ -34,7 +34,7 @@ class ScriptRunner {
   bool clickText(const std::string& text, std::string* error);
   /// A real pointer press and release, so a covered element does not get it.
   void pressAndRelease(Point p);
-  bool key(const std::string& spec, std::string* error);
+  bool key(const std::string& combination, std::string* error);
   void dump();
   void sounds();
   void store(const std::string& name);

@@ -83,8 +83,8 @@ void TextField::setSelectable(bool v) {
   changed(false);
 }
 
-void TextField::setRestrict(std::string_view spec) {
-  editor_->setRestrict(spec);
+void TextField::setRestrict(std::string_view allowed) {
+  editor_->setRestrict(allowed);
 }
 void TextField::setMaxChars(int n) {
   editor_->setMaxChars(n);

@@ -72,7 +72,7 @@ class TextField : public Element, public Scrollable {
   void setReadOnly(bool v);
   bool selectable() const { return selectable_; }
   void setSelectable(bool v);
-  void setRestrict(std::string_view spec);
+  void setRestrict(std::string_view allowed);
   void setMaxChars(int n);
   void setBackground(std::optional<std::uint32_t> rgb) { background_ = rgb, touch(); }
   void setBorder(std::optional<std::uint32_t> rgb) { border_ = rgb, touch(); }
