@@ -1,11 +1,7 @@
 // Draws the player screens as a child sees them. The pictures go to
 // $GOLVIX_SCREENSHOTS_DIR when it is set (docs/ holds the ones in the README).
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "records/RegistroAluno.h"
 #include "tests/support/PlayerScreens.h"
@@ -17,8 +13,7 @@ using namespace platform;
 
 TEST_F(PlayerScreensTest, RegistrationStartContinueAndScoreCardDrawAtFullSize) {
   TempDir tmp;
-  const char* env = std::getenv("GOLVIX_SCREENSHOTS_DIR");
-  std::filesystem::path out = env && *env ? std::filesystem::path(env) : tmp.path();
+  std::filesystem::path out = screenshotDir(tmp);
   Record ana = jogador("Ana Clara", "ana@escola.br");
   for (int n = 1; n <= 4; ++n) {
     ana.set(chave("pontosGanho", n), 180 + 17 * n);
@@ -42,12 +37,7 @@ TEST_F(PlayerScreensTest, RegistrationStartContinueAndScoreCardDrawAtFullSize) {
   shot("start-continue.png");
   game().run("click btnHome\nclick score\nframes 1\nwait 3100");
   shot("placar.png");
-  for (const auto& name : shots) {
-    SDL_Surface* png = IMG_Load((out / name).c_str());
-    ASSERT_NE(png, nullptr) << name;
-    EXPECT_EQ(png->w, 800);
-    SDL_FreeSurface(png);
-  }
+  expectStagePngs(out, shots);
 }
 
 }  // namespace

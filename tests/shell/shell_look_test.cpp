@@ -2,11 +2,7 @@
 // to $GOLVIX_SCREENSHOTS_DIR when it is set (docs/ holds the ones shown in the
 // README); otherwise to a temporary folder.
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include "platform/display/TextField.h"
 #include "shell/Shell.h"
@@ -19,8 +15,7 @@ using namespace platform;
 
 TEST_F(ShellTest, MenuAndDialogsDrawAtFullSize) {
   TempDir tmp;
-  const char* env = std::getenv("GOLVIX_SCREENSHOTS_DIR");
-  std::filesystem::path out = env && *env ? std::filesystem::path(env) : tmp.path();
+  std::filesystem::path out = screenshotDir(tmp);
   Shell& s = startShell();
   s.nomeDigitado = "Maria Eduarda";
   game().click("btnFechar");
@@ -48,13 +43,7 @@ TEST_F(ShellTest, MenuAndDialogsDrawAtFullSize) {
   s.removerEscolhaFases();
   s.telaParabens();
   shot("parabens.png");
-  for (const auto& name : shots) {
-    SDL_Surface* png = IMG_Load((out / name).c_str());
-    ASSERT_NE(png, nullptr) << name;
-    EXPECT_EQ(png->w, 800);
-    EXPECT_EQ(png->h, 600);
-    SDL_FreeSurface(png);
-  }
+  expectStagePngs(out, shots);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "tests/support/TestGame.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <random>
 
 #include "platform/app/Script.h"
@@ -151,6 +154,21 @@ Element* TestGame::shownElement(const std::string& name) {
 std::string TestGame::text(const std::string& name) {
   auto* f = dynamic_cast<TextField*>(shownElement(name));
   return f ? f->text() : std::string();
+}
+
+std::filesystem::path screenshotDir(const TempDir& fallback) {
+  const char* env = std::getenv("GOLVIX_SCREENSHOTS_DIR");
+  return env && *env ? std::filesystem::path(env) : fallback.path();
+}
+
+void expectStagePngs(const std::filesystem::path& dir, const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    SDL_Surface* png = IMG_Load((dir / name).c_str());
+    ASSERT_NE(png, nullptr) << name;
+    EXPECT_EQ(png->w, 800) << name;
+    EXPECT_EQ(png->h, 600) << name;
+    SDL_FreeSurface(png);
+  }
 }
 
 }  // namespace golvix::test

@@ -120,4 +120,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+/// Where pictures of screens go: $GOLVIX_SCREENSHOTS_DIR when set, else `fallback`.
+std::filesystem::path screenshotDir(const TempDir& fallback);
+/// Fails the test unless each named file in `dir` is a PNG of the whole stage.
+void expectStagePngs(const std::filesystem::path& dir, const std::vector<std::string>& names);
+
 }  // namespace golvix::test
