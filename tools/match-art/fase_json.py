@@ -1,0 +1,147 @@
+"""parte3/parte3_fase1.json: the phase screen."""
+import json
+from common import *
+import goleiro
+
+CARDS = [(141, 261), (314, 261), (486, 261), (659, 261)]
+KEEPER_FEET = (400, 440)
+BALL = (400, 508)          # centre of the ball resting on the penalty spot
+BALL_SCALE = 1.2
+BALL_SHADOW = (400, 535)
+A = "../art/fase/"
+
+
+def text(name, x, y, w, h, size, colour="#FFFFFF", align="center", txt=""):
+    return {"name": name, "kind": "text", "x": x, "y": y, "width": w, "height": h, "font": "Quicksand", "bold": True,
+            "size": size, "color": colour, "align": align, "text": txt, "mouse": False}
+
+
+def art(name, path, x=0, y=0, **kw):
+    e = {"name": name, "kind": "art", "art": path, "x": x, "y": y}
+    e.update(kw)
+    return e
+
+
+def relogio():
+    # 452 frames: frame 1 full and still; 2..452 the 15 seconds run out clockwise.
+    last, half = 452, 227
+    # green for 8 seconds, yellow for 4, red for the last 3; quick changes so no muddy mix shows
+    fade_y = [{"frame": 1, "alpha": 0}, {"frame": 238, "alpha": 0, "ease": "inout"}, {"frame": 246, "alpha": 1}]
+    fade_r = [{"frame": 1, "alpha": 0}, {"frame": 358, "alpha": 0, "ease": "inout"}, {"frame": 366, "alpha": 1}]
+    ch = [art("caixa", A + "relogioCaixa.svg"),
+          art("corVerde", A + "relogioVerde.svg"),
+          art("corAmarelo", A + "relogioAmarelo.svg", keys=fade_y),
+          art("corVermelho", A + "relogioVermelho.svg", keys=fade_r),
+          art("brancoA", A + "relogioMeioBranco.svg",
+              keys=[{"frame": 1, "rotation": -180}, {"frame": 2, "rotation": -180}, {"frame": half, "rotation": 0}]),
+          art("meioVerde", A + "relogioMeioVerde.svg", span=[1, half - 1]),
+          art("meioAmarelo", A + "relogioMeioAmarelo.svg", span=[1, half - 1], keys=fade_y),
+          art("meioVermelho", A + "relogioMeioVermelho.svg", span=[1, half - 1], keys=fade_r),
+          art("brancoB", A + "relogioMeioBranco.svg", span=[half, last],
+              keys=[{"frame": half, "rotation": 0}, {"frame": last, "rotation": 180}]),
+          art("frente", A + "relogioFrente.svg"),
+          art("ponteiro", A + "relogioPonteiro.svg",
+              keys=[{"frame": 1, "rotation": 0}, {"frame": 2, "rotation": 0}, {"frame": last, "rotation": 360}])]
+    for c in ch:
+        c.pop("x"); c.pop("y")
+    return {"frames": last, "autoplay": False, "mouse": False,
+            "events": {"1": "stop", "452": "call acabouTempo15Segundos"}, "children": ch}
+
+
+def goleiro_fase(kit):
+    # The keeper waiting on the goal line, shifting his weight from foot to foot.
+    gh = goleiro.ground_height("Pronto")
+    body = art("corpo", A + kit + "Pronto.svg", 0, -gh, keys=[
+        {"frame": 1, "x": 0, "y": -gh, "ease": "inout"}, {"frame": 23, "x": -4, "y": -gh + 1.5, "ease": "inout"},
+        {"frame": 45, "x": 0, "y": -gh, "ease": "inout"}, {"frame": 67, "x": 4, "y": -gh + 1.5, "ease": "inout"},
+        {"frame": 88, "x": 0, "y": -gh}])
+    shadow = art("sombra", A + "goleiroSombra.svg", 0, 0, keys=[
+        {"frame": 1, "x": 0, "ease": "inout"}, {"frame": 23, "x": -4, "ease": "inout"}, {"frame": 45, "x": 0, "ease": "inout"},
+        {"frame": 67, "x": 4, "ease": "inout"}, {"frame": 88, "x": 0}])
+    return {"kind": "clip", "x": KEEPER_FEET[0], "y": KEEPER_FEET[1], "alpha": 0, "frames": 88, "mouse": False,
+            "children": [shadow, body]}
+
+
+def bola_fase():
+    # Frames 1-16: a new ball bounces onto the spot; 17-46: it hops gently, again and again.
+    bx, by = BALL
+    s = BALL_SCALE
+    drop = by - 90
+    ball_keys = [{"frame": 1, "y": drop, "ease": "bounce"}, {"frame": 16, "y": by},
+                 {"frame": 17, "y": by, "ease": "out"}, {"frame": 24, "y": by - 9, "ease": "in"}, {"frame": 31, "y": by},
+                 {"frame": 46, "y": by}]
+    rot = [{"frame": 1, "rotation": -40, "ease": "out"}, {"frame": 16, "rotation": 0}]
+    squash = [{"frame": 1, "scaleX": s, "scaleY": s}, {"frame": 31, "scaleX": s, "scaleY": s, "ease": "out"},
+              {"frame": 33, "scaleX": s * 1.06, "scaleY": s * 0.93, "ease": "out"}, {"frame": 37, "scaleX": s, "scaleY": s}]
+    sh = [{"frame": 1, "scaleX": 0.5, "scaleY": 0.5, "alpha": 0.3, "ease": "bounce"}, {"frame": 16, "scaleX": s, "scaleY": s, "alpha": 1},
+          {"frame": 17, "scaleX": s, "scaleY": s, "alpha": 1, "ease": "out"}, {"frame": 24, "scaleX": s * 0.82, "scaleY": s * 0.82, "alpha": 0.75, "ease": "in"},
+          {"frame": 31, "scaleX": s, "scaleY": s, "alpha": 1}]
+    return {"frames": 46, "mouse": False, "events": {"46": "gotoAndPlay 17"}, "children": [
+        art("sombra", A + "bolaSombra.svg", BALL_SHADOW[0], BALL_SHADOW[1], keys=sh),
+        art("bola", A + "bola.svg", bx, by, keys=merge(ball_keys, rot, squash)),
+        art("bolaBrilho", A + "bolaBrilho.svg", bx, by, keys=merge(ball_keys, squash))]}
+
+
+def merge(*lists):
+    """Key lists of different fields side by side: each field follows only the keys that set it."""
+    out = [k for l in lists for k in l]
+    return sorted(out, key=lambda k: k["frame"])
+
+
+def build():
+    cards = []
+    for i, (x, y) in enumerate(CARDS, 1):
+        cards.append({"name": "alternativa%d" % i, "x": x, "y": y, "children": [
+            {"name": "cartao", "kind": "art", "art": A + "cartao.svg"},
+            text("texto", -78, -26, 156, 50, 32)]})
+    jogo = {"name": "mcJogo", "x": 0, "y": 0, "children": [
+        art("painelPergunta", A + "painelPergunta.svg", mouse=False),
+        text("textoPergunta", 170, 112, 460, 60, 44, "#1B2A3A")] + cards}
+    estrelas = []
+    for i, x in enumerate((186, 228, 270), 1):
+        estrelas.append({"name": "mcEstrela%d" % i, "x": x, "y": 75, "mouse": False, "children": [
+            {"name": "vazia", "kind": "art", "art": A + "estrelaVazia.svg"},
+            {"name": "fundo", "kind": "art", "art": A + "estrela.svg", "alpha": 0}]})
+    root = [art("fundo", A + "fundo.svg", mouse=False), jogo,
+            art("faixa", A + "faixa.svg", mouse=False),
+            text("textoNomeFase", 22, 14, 260, 34, 24),
+            text("textoTimer", 328, 13, 120, 36, 28, txt="00:60:0"),
+            text("quantidadePontos", 536, 13, 90, 36, 28, txt="0"),
+            {"name": "mcRelogio", "symbol": "relogio_9", "x": 712, "y": 142},
+            dict(name="mcGoleiro", **goleiro_fase("goleiro")),
+            dict(name="mcGoleira", **goleiro_fase("goleira"))]
+    for i, x in enumerate((44, 86, 128), 1):
+        root.append(art("bolaGanhada%d" % i, A + "bolaOuro.svg", x, 75, alpha=0.25, mouse=False))
+    root += estrelas
+    root += [art("botaoEstrela", A + "botaoEstrela.svg", 214, 542, hand=True),
+             art("botaoErro", A + "botaoErro.svg", 716, 542, hand=True),
+             art("botaoAcerto", A + "botaoAcerto.svg", 634, 44, hand=True),
+             dict(name="mcBola", x=0, y=0, **bola_fase())]
+    doc = {"format": 1, "behaviour": "fase", "library": {"relogio_9": relogio()}, "root": {"children": root}}
+    return doc
+
+
+def write():
+    doc = build()
+    with open(ROOT + "/parte3/parte3_fase1.json", "w") as fh:
+        fh.write(dump(doc) + "\n")
+
+
+def dump(doc):
+    """Indented JSON with short objects (keys, spans) on one line, as the other module files are written."""
+    def enc(v, ind):
+        if isinstance(v, dict):
+            flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+            if len(flat) + ind <= 118 and not any(isinstance(x, (dict, list)) and x and isinstance(x, list) and any(isinstance(y, dict) for y in x) for x in v.values()):
+                return flat
+            items = ['%s"%s": %s' % (" " * (ind + 2), k, enc(x, ind + 2)) for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + "\n" + " " * ind + "}"
+        if isinstance(v, list):
+            flat = json.dumps(v, ensure_ascii=False, separators=(", ", ": "))
+            if len(flat) + ind <= 118 and not any(isinstance(x, dict) and any(isinstance(y, (dict, list)) for y in x.values()) for x in v):
+                if not any(isinstance(x, dict) for x in v) or len(v) <= 1 and len(flat) < 100:
+                    return flat
+            items = [" " * (ind + 2) + enc(x, ind + 2) for x in v]
+            return "[\n" + ",\n".join(items) + "\n" + " " * ind + "]"
+        return json.dumps(v, ensure_ascii=False)
+    return enc(doc, 0)
