@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include <pixman.h>
+
 #include "platform/display/Art.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
@@ -80,7 +82,20 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 Compositor::Compositor(TtfFonts& fonts) : fonts_(fonts), cache_(24u << 20), uprights_(16u << 20) {}
-Compositor::~Compositor() = default;
+Compositor::~Compositor() {
+  for (auto* m : masks_)
+    if (m) pixman_image_unref(m);
+  if (shadow_) SDL_FreeSurface(shadow_);
+}
+
+pixman_image_t* Compositor::opacityMask(std::uint8_t alpha) {
+  pixman_image_t*& m = masks_[alpha];
+  if (!m) {
+    pixman_color_t c{0, 0, 0, static_cast<std::uint16_t>(alpha * 257)};
+    m = pixman_image_create_solid_fill(&c);
+  }
+  return m;
+}
 
 void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
                            const SDL_Rect& clip) {
@@ -179,6 +194,9 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
       if (!r) {
         auto t0 = std::chrono::steady_clock::now();
         r = moving ? movingRaster(*doc, use) : rasterizeSvg(*doc, use);
+        if (getenv("TRACE_RASTER"))
+          fprintf(stderr, "RASTER %s %s %s\n", doc->file().filename().c_str(),
+                  moving ? "moving" : "still", linearKey(use).c_str());
         cache_.put(key, r);
         if (current_) {
           ++current_->rasterised;
@@ -277,7 +295,7 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
             SDL_FreeSurface(scaled);
           }
         }
-        if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+        premultiply(s);
         r = s ? std::make_shared<Raster>(s, 0, 0) : nullptr;
         cache_.put(key, r);
       }
@@ -337,41 +355,45 @@ std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
   return rects;
 }
 
-void Compositor::paint(SDL_Surface* target, const SDL_Rect& areaRect) {
-  SDL_SetClipRect(target, &areaRect);
-  SDL_Rect bg = areaRect;
-  SDL_FillRect(
-      target, &bg,
-      SDL_MapRGB(target->format, kBackground >> 16, (kBackground >> 8) & 0xFF, kBackground & 0xFF));
-  for (const auto& it : items_) {
+void Compositor::paint(pixman_image_t* target, const SDL_Rect& areaRect) {
+  // Whatever lies under the topmost picture that covers the whole area with
+  // solid pixels cannot show: a screen's backdrop hides the screens below it.
+  std::size_t first = items_.size();
+  while (first > 0) {
+    const Item& it = items_[first - 1];
+    bool solid = it.alpha == 255 && (it.raster ? it.raster->opaque : true);
+    SDL_Rect shown = intersect(intersect(it.dest, it.clip), areaRect);
+    if (solid && sameRect(shown, areaRect)) break;
+    --first;
+  }
+  auto fill = [&](std::uint32_t rgb, std::uint8_t alpha, const SDL_Rect& r) {
+    // Premultiplied, in pixman's 16 bits a channel.
+    auto ch = [&](int shift) {
+      return static_cast<std::uint16_t>(((rgb >> shift) & 0xFF) * 257u * alpha / 255u);
+    };
+    pixman_color_t c{ch(16), ch(8), ch(0), static_cast<std::uint16_t>(alpha * 257)};
+    pixman_rectangle16_t box{static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
+                             static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h)};
+    pixman_image_fill_rectangles(alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target, &c, 1,
+                                 &box);
+  };
+  if (first == 0)
+    fill(kBackground, 255, areaRect);
+  else
+    --first;
+  for (std::size_t i = first; i < items_.size(); ++i) {
+    const Item& it = items_[i];
     SDL_Rect c = intersect(intersect(it.dest, it.clip), areaRect);
     if (area(c) == 0) continue;
-    SDL_SetClipRect(target, &c);
     if (!it.raster) {
-      if (it.alpha == 255) {
-        SDL_Rect d = it.dest;
-        SDL_FillRect(target, &d,
-                     SDL_MapRGB(target->format, (it.fill >> 16) & 0xFF, (it.fill >> 8) & 0xFF,
-                                it.fill & 0xFF));
-      } else {
-        // Blending a fill needs a source picture: a one-pixel surface stretched.
-        SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!px) continue;
-        *static_cast<std::uint32_t*>(px->pixels) = 0xFF000000u | it.fill;
-        SDL_SetSurfaceBlendMode(px, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceAlphaMod(px, it.alpha);
-        SDL_Rect d = it.dest;
-        SDL_BlitScaled(px, nullptr, target, &d);
-        SDL_FreeSurface(px);
-      }
+      fill(it.fill, it.alpha, c);
       continue;
     }
-    SDL_Surface* src = it.raster->surface;
-    SDL_SetSurfaceAlphaMod(src, it.alpha);
-    SDL_Rect d = it.dest;
-    SDL_BlitSurface(src, nullptr, target, &d);
+    pixman_op_t op = it.raster->opaque && it.alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    pixman_image_composite32(op, it.raster->image,
+                             it.alpha == 255 ? nullptr : opacityMask(it.alpha), target,
+                             c.x - it.dest.x, c.y - it.dest.y, 0, 0, c.x, c.y, c.w, c.h);
   }
-  SDL_SetClipRect(target, nullptr);
 }
 
 Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full) {
@@ -418,9 +440,34 @@ Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full)
       dirty = dirty.empty() ? dirty : std::vector<SDL_Rect>{bound};
     if (area(bound) > area(all) * 6 / 10) dirty = {all};
   }
-  for (const auto& r : dirty) {
-    paint(target, r);
-    frame.pixels += area(r);
+  // pixman composites into 32-bit RGB; any other window is drawn through a copy.
+  const SDL_PixelFormat* fmt = target->format;
+  bool direct = fmt->BytesPerPixel == 4 && fmt->Rmask == 0xFF0000 && fmt->Gmask == 0xFF00 &&
+                fmt->Bmask == 0xFF;
+  SDL_Surface* into = target;
+  if (!direct) {
+    if (!shadow_ || shadow_->w != width_ || shadow_->h != height_) {
+      if (shadow_) SDL_FreeSurface(shadow_);
+      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
+      if (!shadow_) return frame;
+      dirty = {all};
+    }
+    into = shadow_;
+  }
+  if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return frame;
+  pixman_image_t* canvas = pixman_image_create_bits(
+      PIXMAN_x8r8g8b8, into->w, into->h, static_cast<std::uint32_t*>(into->pixels), into->pitch);
+  if (canvas) {
+    for (const auto& r : dirty) {
+      paint(canvas, r);
+      frame.pixels += area(r);
+    }
+    pixman_image_unref(canvas);
+  }
+  if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+  if (!canvas) return frame;
+  if (!direct) {
+    for (auto r : dirty) SDL_BlitSurface(shadow_, &r, target, &r);
   }
   frame.full = dirty.size() == 1 && sameRect(dirty[0], all);
   frame.rects = std::move(dirty);

@@ -66,7 +66,9 @@ class Compositor {
   RasterPtr rectRaster(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                        std::optional<std::uint32_t> stroke, double strokeWidth, const Affine& t);
   std::vector<SDL_Rect> damage(const std::vector<Item>& now) const;
-  void paint(SDL_Surface* target, const SDL_Rect& area);
+  void paint(pixman_image_t* target, const SDL_Rect& area);
+  /// The constant-opacity mask for `alpha` below 255, made once.
+  pixman_image_t* opacityMask(std::uint8_t alpha);
 
   /// How each picture was drawn last frame, to tell moving pictures from still ones.
   struct Motion {
@@ -86,6 +88,9 @@ class Compositor {
   int width_ = 0, height_ = 0;
   bool haveFrame_ = false;
   std::uint64_t drawnVersion_ = 0;
+  std::vector<pixman_image_t*> masks_ = std::vector<pixman_image_t*>(256, nullptr);
+  /// Where a window whose pixels are not 32-bit RGB is drawn first.
+  SDL_Surface* shadow_ = nullptr;
 };
 
 }  // namespace platform

@@ -2,10 +2,18 @@
 
 #include <SDL.h>
 #include <cairo.h>
+#include <pixman.h>
 
 namespace platform {
 
+Raster::Raster(SDL_Surface* s, int ox, int oy) : surface(s), offsetX(ox), offsetY(oy) {
+  if (surface)
+    image = pixman_image_create_bits(PIXMAN_a8r8g8b8, surface->w, surface->h,
+                                     static_cast<std::uint32_t*>(surface->pixels), surface->pitch);
+}
+
 Raster::~Raster() {
+  if (image) pixman_image_unref(image);
   if (surface) SDL_FreeSurface(surface);
 }
 

@@ -9,16 +9,23 @@
 
 struct SDL_Surface;
 typedef struct _cairo_surface cairo_surface_t;
+typedef union pixman_image pixman_image_t;
 
 namespace platform {
 
-/// A drawn picture: straight-alpha ARGB pixels and where its top-left corner
-/// lies from the element's reference point, in pixels.
+/// A drawn picture: premultiplied ARGB pixels (cairo's form, which pixman
+/// composites fastest) and where its top-left corner lies from the element's
+/// reference point, in pixels.
 struct Raster {
   SDL_Surface* surface = nullptr;
+  pixman_image_t* image = nullptr;  ///< the same pixels, for compositing
   int offsetX = 0, offsetY = 0;
+  /// Every pixel fully covers what lies below: at full opacity it can be copied
+  /// rather than blended, which is several times faster for a backdrop.
+  bool opaque = false;
   Raster() = default;
-  Raster(SDL_Surface* s, int ox, int oy) : surface(s), offsetX(ox), offsetY(oy) {}
+  /// Takes `s`, premultiplied ARGB8888.
+  Raster(SDL_Surface* s, int ox, int oy);
   ~Raster();
   Raster(const Raster&) = delete;
   Raster& operator=(const Raster&) = delete;

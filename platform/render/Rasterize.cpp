@@ -48,27 +48,19 @@ RasterPtr finish(Canvas& c) {
   if (!out) return nullptr;
   const unsigned char* src = cairo_image_surface_get_data(c.surface);
   int srcStride = cairo_image_surface_get_stride(c.surface);
+  std::uint32_t allAlpha = 0xFF;
   for (int y = 0; y < c.h; ++y) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(src + y * srcStride);
     auto* d =
         reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
     for (int x = 0; x < c.w; ++x) {
-      std::uint32_t p = s[x];
-      std::uint32_t a = p >> 24;
-      if (a == 0) {
-        d[x] = 0;
-      } else if (a == 255) {
-        d[x] = p;
-      } else {
-        std::uint32_t r = ((p >> 16) & 0xFF) * 255 / a;
-        std::uint32_t g = ((p >> 8) & 0xFF) * 255 / a;
-        std::uint32_t b = (p & 0xFF) * 255 / a;
-        d[x] = (a << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-      }
+      d[x] = s[x];
+      allAlpha &= s[x] >> 24;
     }
   }
-  SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Raster>(out, c.x0, c.y0);
+  auto r = std::make_shared<Raster>(out, c.x0, c.y0);
+  r->opaque = allAlpha == 0xFF && c.w > 0 && c.h > 0;
+  return r;
 }
 
 }  // namespace
@@ -85,6 +77,20 @@ UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
   up->sx = sx;
   up->sy = sy;
   return up;
+}
+
+void premultiply(SDL_Surface* s) {
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  for (int y = 0; y < s->h; ++y) {
+    auto* p =
+        reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      std::uint32_t v = p[x], a = v >> 24;
+      if (a == 255) continue;
+      auto ch = [&](int shift) { return (((v >> shift) & 0xFF) * a + 127) / 255; };
+      p[x] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    }
+  }
 }
 
 RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels) {
