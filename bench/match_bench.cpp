@@ -1,0 +1,242 @@
+// The match: the cost of a frame (step and draw) while kicks play, at 800×600
+// and stretched to 1920×1080, and the phase clock's drift over a whole phase in
+// a real window against its ideal 601 × 83 = 49,883 ms.
+//
+//   match_bench [--no-clock]   the clock part needs a display (bench/run has one)
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "match/Fase.h"
+#include "platform/app/MainLoop.h"
+#include "platform/app/Runtime.h"
+#include "platform/audio/SilentAudio.h"
+#include "platform/display/TextField.h"
+#include "platform/module/Slot.h"
+#include "platform/render/Compositor.h"
+#include "platform/render/Fonts.h"
+#include "platform/render/SvgDocument.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/store/LocalStore.h"
+#include "shell/GameModules.h"
+#include "shell/Shell.h"
+
+using namespace platform;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+/// Silent sound that notes when the final whistle is asked for: the moment of
+/// the phase clock's last tick.
+class WhistleWatch final : public Audio {
+ public:
+  WhistleWatch(Scheduler& scheduler, const Clock& clock) : inner_(scheduler), clock_(clock) {}
+  PlayResult play(const std::filesystem::path& file, double volume, std::function<void()> onEnd,
+                  Scope* scope) override {
+    if (file.filename() == "apitoFinal.mp3" && !whistledAt) {
+      whistledAt = clock_.now();
+      if (onWhistle) onWhistle();
+    }
+    return inner_.play(file, volume, std::move(onEnd), scope);
+  }
+  void setVolume(Channel c, double v) override { inner_.setVolume(c, v); }
+  void stop(Channel c) override { inner_.stop(c); }
+  void stopAll() override { inner_.stopAll(); }
+  bool isPlaying(Channel c) const override { return inner_.isPlaying(c); }
+  std::vector<PlayingSound> playing() const override { return inner_.playing(); }
+
+  std::optional<Micros> whistledAt;
+  std::function<void()> onWhistle;
+
+ private:
+  SilentAudio inner_;
+  const Clock& clock_;
+};
+
+struct World {
+  std::filesystem::path assets = GOLVIX_DEFAULT_ASSETS;
+  std::filesystem::path dir;
+  const Clock& clock;
+  Scheduler scheduler;
+  EventQueue events;
+  WhistleWatch audio;
+  bench::NoNetwork http;
+  std::unique_ptr<LocalStore> store;
+  TtfFonts fonts;
+  std::unique_ptr<Runtime> rt;
+  golvix::Shell* shell = nullptr;
+
+  explicit World(const Clock& c)
+      : dir(std::filesystem::temp_directory_path() / "golvix-bench-match"),
+        clock(c),
+        scheduler(c),
+        audio(scheduler, c),
+        fonts(assets / "fonts") {
+    std::filesystem::remove_all(dir);
+    store = LocalStore::open(dir, clock);
+    SvgDocument::registerFonts(assets / "fonts");
+    rt = std::make_unique<Runtime>(
+        RuntimeServices{clock, scheduler, events, audio, http, *store, fonts}, assets);
+  }
+  ~World() {
+    rt.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  /// Loads the shell, stepping `frame` until it is up.
+  void openShell(const std::function<void()>& frame) {
+    Slot& root = rt->loadRootModule("main");
+    frame();
+    shell = dynamic_cast<golvix::Shell*>(root.module());
+    frame();
+  }
+  /// A registered player at the instructions of part 3 phase 1.
+  void toInstructions() {
+    shell->nomeDigitado = "Bench";
+    shell->emailDigitado = "bench@escola.br";
+    shell->numeroDigitado = "00001";
+    shell->gravaUsuario_novo();
+    shell->removerEscolhaFases();
+    shell->valor_parte = 3;
+    shell->valor_fase = 1;
+    shell->telaInstrucoes();
+  }
+  golvix::Fase* fase() {
+    Slot* s = shell->carregadorFases.get();
+    return s ? dynamic_cast<golvix::Fase*>(s->module()) : nullptr;
+  }
+  /// Clicks the card that shows the answer, right or wrong.
+  void answer(bool right) {
+    golvix::Fase* f = fase();
+    const auto& alts = f->alternativa_[f->pergunta];
+    for (int i = 1; i <= 4; ++i) {
+      if ((alts[f->b2[i]] == alts[1]) == right) {
+        f->find("alternativa" + std::to_string(i))->click();
+        return;
+      }
+    }
+  }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+double p95(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 95 / 100)];
+}
+
+void frameCost(int w, int h) {
+  ManualClock clock;
+  World world(clock);
+  FrameGrid grid(0);
+  Compositor compositor(world.fonts);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  auto frame = [&] {
+    stepVirtualFrames(*world.rt, clock, grid, 1);
+    compositor.draw(world.rt->stage(), target, false);
+  };
+  world.openShell(frame);
+  world.toInstructions();
+  world.rt->stage().find("btnOK")->click();
+  for (int i = 0; i < 3; ++i) frame();
+  // The first kicks draw their pictures from the vectors; later ones find them
+  // in the cache. Both are reported.
+  std::vector<double> kick, firstKicks, question;
+  long kickPixels = 0;
+  int kickFrames = 0;
+  for (int answer = 0; answer < 12 && world.fase(); ++answer) {
+    world.answer(answer % 3 != 2);
+    for (int i = 0; i < 200 && world.fase() && world.fase()->carregadorAnimacoes; ++i) {
+      auto t0 = WallClock::now();
+      stepVirtualFrames(*world.rt, clock, grid, 1);
+      auto f = compositor.draw(world.rt->stage(), target, false);
+      double took = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
+      if (getenv("GOLVIX_BENCH_TRACE") && answer >= 3)
+        std::fprintf(stderr, "kick %d frame %d: %.2f ms, %d rasterised in %.2f ms, %ld px\n",
+                     answer, i, took, f.rasterised, f.rasterMs, f.pixels);
+      if (answer < 3) {
+        firstKicks.push_back(took);
+        continue;
+      }
+      kick.push_back(took);
+      kickPixels += f.pixels;
+      ++kickFrames;
+    }
+    for (int i = 0; i < 30; ++i) {  // a second of the next question: its clocks run
+      auto t0 = WallClock::now();
+      frame();
+      question.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+    }
+  }
+  std::printf("| %dx%d | %.2f / %.2f ms | %.1f ms | %.1f %% | %.2f / %.2f ms |\n", w, h,
+              median(kick), p95(kick), *std::max_element(firstKicks.begin(), firstKicks.end()),
+              100.0 * kickPixels / (static_cast<double>(w) * h * std::max(1, kickFrames)),
+              median(question), p95(question));
+  SDL_FreeSurface(target);
+}
+
+void clockDrift() {
+  SystemClock clock;
+  World world(clock);
+  std::string error;
+  auto window = SdlWindow::open(world.fonts, clock, false, &error);
+  if (!window) {
+    std::printf("phase clock: needs a display (%s)\n", error.c_str());
+    return;
+  }
+  world.rt->loadRootModule("main");
+  std::optional<Micros> started;
+  world.audio.onWhistle = [&] { world.rt->requestExit(); };
+  // Watch closely only until the phase screen is up; from then on nothing but
+  // the game itself wakes the loop, as in a real match. Nobody answers, so the
+  // clock runs its whole minute.
+  bool clicked = false;
+  std::function<void()> poll = [&] {
+    if (!world.shell)
+      if (auto* root = dynamic_cast<Slot*>(world.rt->stage().childAt(0)))
+        world.shell = dynamic_cast<golvix::Shell*>(root->module());
+    if (!clicked && world.shell && world.shell->carregadorFases &&
+        world.shell->carregadorFases->state() == Slot::State::Loaded) {
+      world.toInstructions();
+      world.rt->stage().find("btnOK")->click();
+      clicked = true;
+    } else if (clicked && world.fase()) {
+      started = clock.now();
+      return;
+    }
+    world.scheduler.after(ms(1), poll);
+  };
+  world.scheduler.after(ms(1), poll);
+  runRealTime(*world.rt, *window, clock, {});
+  if (!started || !world.audio.whistledAt) {
+    std::printf("phase clock: the phase did not run to its whistle\n");
+    return;
+  }
+  double took = static_cast<double>(*world.audio.whistledAt - *started) / 1000.0;
+  std::printf(
+      "phase clock over a whole phase in a real window: %.0f ms against 49,883 ms, %+.3f %%\n",
+      took, 100.0 * (took - 49883) / 49883);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  golvix::registerGameModules();
+  std::printf(
+      "| window | frame during kicks, median / p95 | slowest frame of the first kicks | "
+      "redrawn per kick frame | frame while a question runs, median / p95 |\n");
+  std::printf("|---|---|---|---|---|\n");
+  frameCost(800, 600);
+  frameCost(1920, 1080);
+  if (!(argc > 1 && std::strcmp(argv[1], "--no-clock") == 0)) clockDrift();
+  return 0;
+}
