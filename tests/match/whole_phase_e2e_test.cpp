@@ -1,0 +1,88 @@
+// A whole phase in the real program, driven step by step as another program
+// would: read what is shown, work the sum out, click the card that shows it.
+// The result is then read off the score card on the next run.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <regex>
+
+#include "tests/support/LiveGame.h"
+#include "tests/support/TestGame.h"
+
+namespace golvix::test {
+namespace {
+
+/// The value of "12", "2 x 6", "9 + 3", "15 - 3" or "24 : 2".
+std::optional<double> valueOf(const std::string& text) {
+  static const std::regex sum(R"(\s*(\d+)\s*([x+\-:÷])\s*(\d+)\s*)");
+  static const std::regex number(R"(\s*(\d+)\s*)");
+  std::smatch m;
+  if (std::regex_match(text, m, number)) return std::stod(m[1]);
+  if (!std::regex_match(text, m, sum)) return std::nullopt;
+  double a = std::stod(m[1]), b = std::stod(m[3]);
+  std::string op = m[2];
+  if (op == "x") return a * b;
+  if (op == "+") return a + b;
+  if (op == "-") return a - b;
+  return b == 0 ? std::nullopt : std::optional<double>(a / b);
+}
+
+TEST(WholePhase, ThirtyAnswersByTheShownTextsReachTheScoreCard) {
+  TempDir data;
+  LiveGame game(data.path());
+  ASSERT_TRUE(game.running());
+  for (const char* c :
+       {"frames 200", "click btStart", "frames 3", "click txtNome", "type Lia Duarte",
+        "click txtNumero", "type 12", "click txtEmail", "type lia@escola.br", "click btnAvancar",
+        "frames 1", "click btnMultiplicacao", "frames 2", "click btnStart", "frames 2",
+        "click btnOK", "frames 2"})
+    game.run(c);
+  std::string error;
+  EXPECT_FALSE(game.command("click nothingCalledThis", &error).size());
+  EXPECT_NE(error.find("nothingCalledThis"), std::string::npos) << "a failed command says why";
+
+  std::string time;  // the clock stands still from the last click on
+  for (int q = 1; q <= 30; ++q) {
+    std::string question;
+    std::vector<std::string> cards;
+    for (const auto& j : game.shown()) {
+      std::string path = j["path"];
+      if (j["name"] == "textoPergunta") question = j["text"];
+      if (j["name"] == "texto" && path.find("/alternativa") != std::string::npos)
+        cards.push_back(j["text"]);
+    }
+    ASSERT_EQ(cards.size(), 4u) << "question " << q;
+    std::string right;
+    for (const auto& c : cards)
+      if (valueOf(c) && valueOf(c) == valueOf(question)) right = c;
+    ASSERT_FALSE(right.empty()) << "question " << q << ": " << question;
+    game.run("click-text " + right);
+    if (q == 30) time = game.text("textoTimer");
+    game.run("wait 3600");  // the kick, then its 700 ms
+  }
+  ASSERT_EQ(time.size(), 7u) << time;
+  // The phase is over: its instructions make way for the next phase's.
+  EXPECT_EQ(game.text("textoPergunta"), "");
+
+  game.run("exit");
+  EXPECT_EQ(game.finish(), 0);
+
+  // The next time the game starts, the card shows what the phase stored.
+  LiveGame next(data.path());
+  for (const char* c : {"frames 200", "click btStart", "frames 3", "click mcBarra",
+                        "click btnAvancar", "click score", "frames 1", "wait 3100"})
+    next.run(c);
+  // Thirty right: three stars of 20 on top of 30 points, and the seconds left.
+  int seconds = std::stoi(time.substr(3, 2)), tenths = std::stoi(time.substr(6));
+  int bonus = tenths == 0 ? seconds - 1 : seconds;  // a second that has just ended is spent
+  EXPECT_EQ(next.text("pontos3"), std::to_string(90 + bonus)) << time;
+  EXPECT_EQ(next.text("tempo3"), time);
+  EXPECT_EQ(next.text("pontuacaoFinal"), std::to_string(90 + bonus));
+  EXPECT_EQ(next.text("nomeAluno"), "Lia Duarte");
+  next.run("exit");
+  EXPECT_EQ(next.finish(), 0);
+}
+
+}  // namespace
+}  // namespace golvix::test
