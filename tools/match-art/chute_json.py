@@ -1,4 +1,5 @@
-"""parte3/Golvix_tela_de_jogo.json: the kick, drawn over the phase screen (nothing but what moves)."""
+"""parteN/Golvix_tela_de_jogo.json: the kick, drawn over the phase screen (nothing but what moves).
+Every part's folder holds the same file, as the phase screens load it from their own folder."""
 import json
 from common import *
 import goleiro, fase_json, chute_pecas
@@ -399,6 +400,8 @@ def build():
 
 def write():
     doc, kp = build()
-    with open(ROOT + "/parte3/Golvix_tela_de_jogo.json", "w") as fh:
-        fh.write(dump(doc) + "\n")
+    for parte in range(1, 5):
+        os.makedirs(ROOT + "/parte%d" % parte, exist_ok=True)
+        with open(ROOT + "/parte%d/Golvix_tela_de_jogo.json" % parte, "w") as fh:
+            fh.write(dump(doc) + "\n")
     return kp

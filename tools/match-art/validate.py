@@ -55,7 +55,7 @@ def walk(e, path, lib, mod_dir, parent_frames, names):
         walk(c, path + "/" + (c.get("name") or str(i)), lib, mod_dir, frames, names)
 
 
-for mod in ("parte3/parte3_fase1.json", "parte3/Golvix_tela_de_jogo.json"):
+for mod in ["parte3/parte3_fase1.json"] + ["parte%d/Golvix_tela_de_jogo.json" % n for n in range(1, 5)]:
     fn = os.path.join(ROOT, mod)
     subprocess.run([sys.executable, "-m", "json.tool", fn], check=True, stdout=subprocess.DEVNULL)
     d = json.load(open(fn))
