@@ -286,19 +286,7 @@ PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
     return {0, "cannot play " + file.string() + ": " + Mix_GetError()};
   }
 
-  Playback p;
-  p.file = file;
-  p.volume = clampVolume(volume);
-  p.startedAt = clock_.now();
-  p.length = chunk->length;
-  p.mixerChannel = mixerChannel;
-  p.onEnd = std::move(onEnd);
-  if (scope) {
-    p.scope = scope;
-    p.hook = scope->addHook([this, channel] { halt(channel, true); });
-  }
-  playbacks_.emplace(channel, std::move(p));
-  return {channel, {}};
+  return keep(channel, file, volume, chunk->length, mixerChannel, std::move(onEnd), scope);
 }
 
 PlayResult SdlAudio::playStream(const std::filesystem::path& file, double volume,
@@ -323,13 +311,20 @@ PlayResult SdlAudio::playStream(const std::filesystem::path& file, double volume
     }
     return {0, "cannot play " + file.string() + ": " + Mix_GetError()};
   }
+  double seconds = Mix_MusicDuration(stream_);
+  return keep(channel, file, volume, seconds > 0 ? static_cast<Micros>(seconds * 1e6) : 0, kStream,
+              std::move(onEnd), scope);
+}
+
+PlayResult SdlAudio::keep(Channel channel, const std::filesystem::path& file, double volume,
+                          Micros length, int mixerChannel, std::function<void()> onEnd,
+                          Scope* scope) {
   Playback p;
   p.file = file;
   p.volume = clampVolume(volume);
   p.startedAt = clock_.now();
-  double seconds = Mix_MusicDuration(stream_);
-  p.length = seconds > 0 ? static_cast<Micros>(seconds * 1e6) : 0;
-  p.mixerChannel = kStream;
+  p.length = length;
+  p.mixerChannel = mixerChannel;
   p.onEnd = std::move(onEnd);
   if (scope) {
     p.scope = scope;

@@ -71,6 +71,9 @@ class SdlAudio final : public Audio {
   /// A mixer channel reported its sound done; runs on the main thread.
   void ended(int mixerChannel, Channel channel);
   void halt(Channel channel, bool fromScope);
+  /// Notes a playback that has started, so its end and its scope are followed.
+  PlayResult keep(Channel channel, const std::filesystem::path& file, double volume, Micros length,
+                  int mixerChannel, std::function<void()> onEnd, Scope* scope);
 
   EventQueue& queue_;
   const Clock& clock_;
