@@ -12,6 +12,7 @@
 #include "records/ArquivoRegistros.h"
 #include "records/RegistroAluno.h"
 #include "shell/Shell.h"
+#include "tests/support/Jogadores.h"
 #include "tests/support/ShellFixture.h"
 
 namespace golvix::test {
@@ -71,12 +72,6 @@ class RecordsTest : public ShellTest {
     s.emailDigitado = nome + "@escola.br";
     s.numeroDigitado = "00001";
     s.gravaUsuario_novo();
-  }
-  void store(const Value& v) {
-    ManualClock clock;
-    auto st = LocalStore::open(dataDir_, clock);
-    st->store(kStoreRegistros).set(kChaveRegistros, v);
-    ASSERT_TRUE(st->store(kStoreRegistros).flush());
   }
 };
 
@@ -161,7 +156,7 @@ TEST_F(RecordsTest, AFailedSaveKeepsTheDiskAsItWasAndTheNextSaveWrites) {
 }
 
 TEST_F(RecordsTest, DamagedRecordsAreKeptAsideAndTheGameStartsAfresh) {
-  store(Value("not a list at all"));
+  gravarRegistros(dataDir_, Value("not a list at all"));
   Shell& s = startShell();
   EXPECT_EQ(s.pontuacao, listaInicial());
   EXPECT_EQ(s.linha, 0u);
@@ -181,16 +176,9 @@ TEST_F(RecordsTest, DamagedRecordsAreKeptAsideAndTheGameStartsAfresh) {
 
 TEST(RecordsInTheRealProgram, AreGivenBackExactlyOnTheNextRun) {
   TempDir dir;
-  {
-    ManualClock clock;
-    auto st = LocalStore::open(dir.path(), clock);
-    List l = listaInicial();
-    Record r = jogador("Ana");
-    r.set("tempoFase1", Value());
-    l.push_back(r);
-    st->store(kStoreRegistros).set(kChaveRegistros, l);
-    ASSERT_TRUE(st->store(kStoreRegistros).flush());
-  }
+  Record ana = jogador("Ana");
+  ana.set("tempoFase1", Value());
+  gravarJogadores(dir.path(), {ana});
   auto script = dir.path() / "run.txt";
   std::ofstream(script) << "frames 200\nclick btStart\nframes 3\nstore quimbo_futebol_zon\n";
   for (int run = 0; run < 2; ++run) {

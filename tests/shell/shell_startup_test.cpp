@@ -9,6 +9,7 @@
 #include "records/ArquivoRegistros.h"
 #include "records/RegistroAluno.h"
 #include "shell/Shell.h"
+#include "tests/support/Jogadores.h"
 #include "tests/support/ShellFixture.h"
 
 namespace golvix::test {
@@ -25,13 +26,6 @@ List threePlayers() {
     l.push_back(r);
   }
   return l;
-}
-
-void storeRecords(const std::filesystem::path& dir, const Value& v) {
-  ManualClock clock;
-  auto store = LocalStore::open(dir, clock);
-  store->store(kStoreRegistros).set(kChaveRegistros, v);
-  ASSERT_TRUE(store->store(kStoreRegistros).flush());
 }
 
 TEST_F(ShellTest, FirstStartOpensRegistrationOverTheMenuAndWritesNothing) {
@@ -53,7 +47,7 @@ TEST_F(ShellTest, FirstStartOpensRegistrationOverTheMenuAndWritesNothing) {
 }
 
 TEST_F(ShellTest, StartWithStoredRecordsTakesThemAndChoosesNobody) {
-  storeRecords(dataDir_, threePlayers());
+  gravarRegistros(dataDir_, threePlayers());
   Shell& s = startShell();
   EXPECT_EQ(s.pontuacao, threePlayers());
   EXPECT_EQ(s.linha, 0u);
@@ -122,7 +116,7 @@ TEST_F(ShellTest, UnsignedFieldsDropFractionsAndWrap) {
 }
 
 TEST_F(ShellTest, PartButtonsChooseThePartReloadAndOpenStartContinue) {
-  storeRecords(dataDir_, threePlayers());
+  gravarRegistros(dataDir_, threePlayers());
   Shell& s = startShell();
   game().click("btnFechar");  // the fixture registers Dora as a fourth player
   ASSERT_EQ(s.linha, 4u);

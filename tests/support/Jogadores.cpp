@@ -18,13 +18,17 @@ Record jogador(const std::string& nome, const std::string& email, const std::str
   return r;
 }
 
-void gravarJogadores(const std::filesystem::path& dataDir, const std::vector<Record>& jogadores) {
+void gravarRegistros(const std::filesystem::path& dataDir, const Value& registros) {
   ManualClock clock;
   auto store = LocalStore::open(dataDir, clock);
+  store->store(kStoreRegistros).set(kChaveRegistros, registros);
+  ASSERT_TRUE(store->store(kStoreRegistros).flush());
+}
+
+void gravarJogadores(const std::filesystem::path& dataDir, const std::vector<Record>& jogadores) {
   List l = listaInicial();
   for (const auto& j : jogadores) l.push_back(j);
-  store->store(kStoreRegistros).set(kChaveRegistros, l);
-  ASSERT_TRUE(store->store(kStoreRegistros).flush());
+  gravarRegistros(dataDir, l);
 }
 
 Value registrosGravados(const std::filesystem::path& dataDir) {
