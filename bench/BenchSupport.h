@@ -11,7 +11,8 @@ namespace bench {
 
 class NoNetwork final : public platform::HttpClient {
  public:
-  void post(const std::string&, std::function<void(const platform::HttpResponse&)>, platform::Scope*) override {}
+  void post(const std::string&, std::function<void(const platform::HttpResponse&)>,
+            platform::Scope*) override {}
 };
 
 }  // namespace bench

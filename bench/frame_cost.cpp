@@ -29,7 +29,6 @@ using WallClock = std::chrono::steady_clock;
 
 namespace {
 
-
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());

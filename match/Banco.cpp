@@ -35,7 +35,8 @@ std::optional<Banco> ler(const std::filesystem::path& file, std::string* error) 
     std::vector<std::string> lista{""};
     std::set<std::string> distintas;
     for (const auto& a : alts) {
-      if (!a.is_string() || a.get<std::string>().empty()) return fail(where + ": an answer is empty");
+      if (!a.is_string() || a.get<std::string>().empty())
+        return fail(where + ": an answer is empty");
       lista.push_back(a.get<std::string>());
       distintas.insert(lista.back());
     }

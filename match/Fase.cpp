@@ -16,7 +16,9 @@ using namespace platform;
 const std::array<const char*, 5> Fase::arrayTitulos = {"", "Oitavas de Final", "Quartas de Final",
                                                        "Semifinal", "Final"};
 
-TextField* Fase::texto(const std::string& nome) { return findAs<TextField>(nome); }
+TextField* Fase::texto(const std::string& nome) {
+  return findAs<TextField>(nome);
+}
 
 void Fase::acender(const std::string& nome, double alpha) {
   if (Element* e = find(nome)) e->setAlpha(alpha);
@@ -33,8 +35,9 @@ void Fase::start() {
     return;
   }
   std::string error;
-  auto banco = lerBanco(directory() / (std::filesystem::path(modulePath()).filename().string() + ".banco.json"),
-                        &error);
+  auto banco = lerBanco(
+      directory() / (std::filesystem::path(modulePath()).filename().string() + ".banco.json"),
+      &error);
   if (!banco) {
     logError("phase ", modulePath(), " has no usable questions: ", error);
     return;
@@ -54,7 +57,8 @@ void Fase::start() {
   contador = 10;
   contador2 = 60;
   inicio = false;
-  timer.reset(runtime().scheduler(), ms(83), [this] { tick(); }, &scope());
+  timer.reset(
+      runtime().scheduler(), ms(83), [this] { tick(); }, &scope());
   acertoErro.clear();
   b2 = {};
   // 3.
@@ -69,7 +73,8 @@ void Fase::start() {
   if (pergunta < 1 || pergunta > Banco::kPerguntas) pergunta = 1;
   // 4.
   int fase = static_cast<int>(receberValorFase);
-  if (auto* t = texto("textoNomeFase")) t->setText(fase >= 1 && fase <= 4 ? arrayTitulos[fase] : "");
+  if (auto* t = texto("textoNomeFase"))
+    t->setText(fase >= 1 && fase <= 4 ? arrayTitulos[fase] : "");
   // 5. The male keeper in phases 1 and 3, the female keeper in phases 2 and 4.
   acender(fase % 2 == 1 ? "mcGoleiro" : "mcGoleira", 1);
   // 6.
@@ -78,7 +83,8 @@ void Fase::start() {
   for (std::uint32_t k = 1; k <= quantidadeEstrela && k <= 3; ++k)
     if (Element* s = find("mcEstrela" + std::to_string(k)))
       if (Element* f = s->find("fundo")) f->setAlpha(1);
-  for (std::uint32_t k = 1; k <= quantidadeBolasOuro && k <= 3; ++k) acender("bolaGanhada" + std::to_string(k), 1);
+  for (std::uint32_t k = 1; k <= quantidadeBolasOuro && k <= 3; ++k)
+    acender("bolaGanhada" + std::to_string(k), 1);
   // 8.
   mostrarPontos();
   // 9.
@@ -116,7 +122,8 @@ void Fase::jogarTextos() {
   const auto& alternativas = alternativa_[pergunta];
   for (int i = 1; i <= 4; ++i) {
     Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(i)) : nullptr;
-    if (auto* t = card ? card->findAs<TextField>("texto") : nullptr) t->setText(alternativas[b2[i]]);
+    if (auto* t = card ? card->findAs<TextField>("texto") : nullptr)
+      t->setText(alternativas[b2[i]]);
   }
   if (auto* t = mcJogo_ ? mcJogo_->findAs<TextField>("textoPergunta") : nullptr)
     t->setText(Array_pergunta[pergunta]);

@@ -1,9 +1,9 @@
 // The phase end: the result goes into the shell state and the player record,
 // which is saved at once; and the three buttons that end or leave a phase.
 
+#include "match/Fase.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
-#include "match/Fase.h"
 #include "records/RegistroAluno.h"
 #include "shell/Shell.h"
 
@@ -32,8 +32,10 @@ void Fase::atualizarValores_finalFase() {
 
 void Fase::fimDaFase(bool parabens) {
   atualizarValores_finalFase();
-  if (parabens) carregadorMain->telaParabens();
-  else carregadorMain->telaInstrucoes();
+  if (parabens)
+    carregadorMain->telaParabens();
+  else
+    carregadorMain->telaInstrucoes();
 }
 
 void Fase::clickBtnEstrela() {

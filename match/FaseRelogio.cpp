@@ -1,11 +1,11 @@
 // The phase screen's two clocks: the minute of the phase, counted in 83 ms
 // ticks of tenths, and the 15 seconds of each question, an animation.
 
+#include "match/Fase.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
-#include "match/Fase.h"
 #include "shell/Shell.h"
 
 namespace golvix {
@@ -19,7 +19,8 @@ std::string Fase::textoRelogio(double segundos, double decimos) {
 
 void Fase::comecarTimer() {
   // A fresh one-shot of 83 ms; the counters stay as they are.
-  timer.reset(runtime().scheduler(), ms(83), [this] { tick(); }, &scope());
+  timer.reset(
+      runtime().scheduler(), ms(83), [this] { tick(); }, &scope());
   timer.start();
 }
 

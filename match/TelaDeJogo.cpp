@@ -1,9 +1,9 @@
 #include "match/TelaDeJogo.h"
 
+#include "match/Fase.h"
 #include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
-#include "match/Fase.h"
 
 namespace golvix {
 
@@ -31,21 +31,24 @@ void TelaDeJogo::start() {
                        (mcGame->acertoErro == "acerto" ? "_acerto" : "_erro");
   if (auto* bola = findAs<Clip>("mcBola")) bola->gotoAndPlay(rotulo);
   if (goleiroDaFase) goleiroDaFase->gotoAndPlay(rotulo);
-  timer.reset(runtime().scheduler(), ms(700),
-              [this] {
-                if (chamou_) return;
-                chamou_ = true;
-                // The phase unloads this screen from inside this call.
-                mcGame->funcaoAcertoErro();
-              },
-              &scope());
+  timer.reset(
+      runtime().scheduler(), ms(700),
+      [this] {
+        if (chamou_) return;
+        chamou_ = true;
+        // The phase unloads this screen from inside this call.
+        mcGame->funcaoAcertoErro();
+      },
+      &scope());
 }
 
 void TelaDeJogo::terminoAnimacao() {
   if (!chamou_ && !timer.running()) timer.start();
 }
 
-void TelaDeJogo::tocarSom_bola() { channel = playSound("../sounds/bola.mp3", 1, nullptr).channel; }
+void TelaDeJogo::tocarSom_bola() {
+  channel = playSound("../sounds/bola.mp3", 1, nullptr).channel;
+}
 
 void TelaDeJogo::tocarSom_torcida() {
   channel = playSound("../sounds/somTorcida_acerto.mp3", 1, nullptr).channel;

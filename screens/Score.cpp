@@ -45,12 +45,16 @@ void Score::start() {
   for (int n = 1; n <= kPartes; ++n) {
     double pontos = r.get(chave("pontosGanho", n)).asNumber();
     bool finalizado = r.get(chave("finalizado", n)).asBool();
-    if (auto* t = text("pontos" + std::to_string(n))) t->setText(pontos != 0 ? decimal(pontos) : kNada);
+    if (auto* t = text("pontos" + std::to_string(n)))
+      t->setText(pontos != 0 ? decimal(pontos) : kNada);
     const Value& tempo = r.get(chave("tempoFase", n));
     if (auto* t = text("tempo" + std::to_string(n))) {
-      if (tempo.isNone()) t->setText(kNada);
-      else if (tempo.isText()) t->setText(tempo.asText());  // the empty text shows as empty
-      else t->setText(decimal(tempo.asNumber()));
+      if (tempo.isNone())
+        t->setText(kNada);
+      else if (tempo.isText())
+        t->setText(tempo.asText());  // the empty text shows as empty
+      else
+        t->setText(decimal(tempo.asNumber()));
     }
     if (finalizado && pontos != 0)
       if (Clip* c = check(n)) c->gotoAndStop(1);
@@ -79,7 +83,8 @@ void Score::start() {
     if (estrelas < valorEstrela) valorEstrela = estrelas;
   }
   if (valorEstrela != 0)
-    if (Element* trofeu = card->find("trofeu" + std::to_string(valorEstrela.value()))) trofeu->setAlpha(1);
+    if (Element* trofeu = card->find("trofeu" + std::to_string(valorEstrela.value())))
+      trofeu->setAlpha(1);
 }
 
 }  // namespace golvix

@@ -13,16 +13,24 @@ using namespace platform;
 
 const char* StartContinue::nomeParte(int parte) {
   switch (parte) {
-    case 1: return "Adição";
-    case 2: return "Subtração";
-    case 3: return "Multiplicação";
-    case 4: return "Divisão";
+    case 1:
+      return "Adição";
+    case 2:
+      return "Subtração";
+    case 3:
+      return "Multiplicação";
+    case 4:
+      return "Divisão";
   }
   return "";
 }
 
-int StartContinue::parte() const { return static_cast<int>(carregadorMain->valor_parte.value()); }
-Record& StartContinue::registro() { return carregadorMain->registroAtual(); }
+int StartContinue::parte() const {
+  return static_cast<int>(carregadorMain->valor_parte.value());
+}
+Record& StartContinue::registro() {
+  return carregadorMain->registroAtual();
+}
 
 void StartContinue::start() {
   carregadorMain = host<Shell>();

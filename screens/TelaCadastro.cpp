@@ -24,7 +24,9 @@ bool comecoProibido(const std::string& s) {
 }
 }  // namespace
 
-Record& TelaCadastro::registro(std::size_t i) { return carregadorMain->pontuacao[i].record(); }
+Record& TelaCadastro::registro(std::size_t i) {
+  return carregadorMain->pontuacao[i].record();
+}
 
 void TelaCadastro::start() {
   carregadorMain = host<Shell>();
@@ -47,8 +49,10 @@ void TelaCadastro::start() {
     logError("the registration screen's artwork lacks some of its elements");
     return;
   }
-  avancar_ = Botao(form->find("btnAvancar"), [this] { clickBtnAvancar(); }, &scope());
-  apagar_ = Botao(form->find("btnApagar"), [this] { clickBtnApagar(); }, &scope());
+  avancar_ = Botao(
+      form->find("btnAvancar"), [this] { clickBtnAvancar(); }, &scope());
+  apagar_ = Botao(
+      form->find("btnApagar"), [this] { clickBtnApagar(); }, &scope());
 
   arrayAlternativas.clear();
   qtdNumeros = 0;
@@ -116,7 +120,9 @@ void TelaCadastro::verificarTexto2() {
   if (comecoProibido(txtNome_->text())) txtNome_->setText("");
 }
 
-void TelaCadastro::verificarTexto() { verificarCampos(); }
+void TelaCadastro::verificarTexto() {
+  verificarCampos();
+}
 
 void TelaCadastro::verificarTexto3() {
   const std::string& texto = txtNumero_->text();
@@ -236,12 +242,15 @@ void TelaCadastro::formularioBloqueado(bool bloqueado) {
 }
 
 void TelaCadastro::clickBtnApagar() {
-  if (!mcTelaConfirmacao.abrir(*this, [this] { confirmarExclusao(); }, [this] { fecharConfirmacao(); }))
+  if (!mcTelaConfirmacao.abrir(
+          *this, [this] { confirmarExclusao(); }, [this] { fecharConfirmacao(); }))
     return;
   formularioBloqueado(true);
 }
 
-void TelaCadastro::fecharConfirmacao() { formularioBloqueado(false); }
+void TelaCadastro::fecharConfirmacao() {
+  formularioBloqueado(false);
+}
 
 void TelaCadastro::confirmarExclusao() {
   formularioBloqueado(false);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/Element.h"
 #include "platform/core/Value.h"
+#include "platform/display/Element.h"
 #include "platform/module/Module.h"
 #include "screens/Botao.h"
 #include "screens/TelaConfirmacao.h"

@@ -1,8 +1,8 @@
 #include "shell/GameModules.h"
 
-#include "platform/module/ModuleRegistry.h"
 #include "match/Fase.h"
 #include "match/TelaDeJogo.h"
+#include "platform/module/ModuleRegistry.h"
 #include "screens/Score.h"
 #include "screens/StartContinue.h"
 #include "screens/TelaCadastro.h"

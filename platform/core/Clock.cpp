@@ -30,7 +30,8 @@ LocalTime SystemClock::localTime() const {
   std::time_t secs = system_clock::to_time_t(t);
   std::tm tm{};
   localtime_r(&secs, &tm);
-  return fromTm(tm, static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000));
+  return fromTm(tm,
+                static_cast<int>(duration_cast<milliseconds>(t.time_since_epoch()).count() % 1000));
 }
 
 LocalTime ManualClock::localTime() const {

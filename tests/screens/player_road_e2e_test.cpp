@@ -15,8 +15,8 @@ namespace {
 std::string runGame(const std::filesystem::path& data, const std::string& script) {
   auto file = data / "script.txt";
   std::ofstream(file) << script;
-  std::string cmd = std::string(GOLVIX_BINARY) + " --headless --data-dir '" + data.string() + "' --script '" +
-                    file.string() + "' 2>&1";
+  std::string cmd = std::string(GOLVIX_BINARY) + " --headless --data-dir '" + data.string() +
+                    "' --script '" + file.string() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return "";
   std::string out;
@@ -46,12 +46,14 @@ std::string jsonText(const std::string& s) {
 
 TEST(PlayerRoad, RegisterChooseStartAndFindThePlayerNextTime) {
   TempDir data;
-  std::string out = runGame(data.path(),
-                            "frames 200\nclick btStart\nframes 3\n"
-                            "click txtNome\ntype Lia Duarte\nclick txtNumero\ntype 12\n"
-                            "click txtEmail\ntype lia@escola.br\nclick btnAvancar\nframes 1\n"
-                            "click btnMultiplicacao\nframes 2\nclick btnStart\nframes 1\ndump\nexit\n");
-  std::ifstream in(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "textos/instrucoes/parte3_fase1.txt");
+  std::string out =
+      runGame(data.path(),
+              "frames 200\nclick btStart\nframes 3\n"
+              "click txtNome\ntype Lia Duarte\nclick txtNumero\ntype 12\n"
+              "click txtEmail\ntype lia@escola.br\nclick btnAvancar\nframes 1\n"
+              "click btnMultiplicacao\nframes 2\nclick btnStart\nframes 1\ndump\nexit\n");
+  std::ifstream in(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) /
+                   "textos/instrucoes/parte3_fase1.txt");
   std::stringstream text;
   text << in.rdbuf();
   std::string expected = text.str();

@@ -75,10 +75,10 @@ TEST_F(ScoreTest, ANewPlayerShowsNothingWon) {
 }
 
 TEST_F(ScoreTest, EachPartShowsWhereItStands) {
-  open({Part{0, Value(), false, 3},          // started afresh, not played
-        Part{40, "00:31:4", false, 2},       // in progress
-        Part{88, "00:12:0", true, 2},        // finished with points
-        Part{0, "00:00:0", true, 1}});       // finished with no points
+  open({Part{0, Value(), false, 3},     // started afresh, not played
+        Part{40, "00:31:4", false, 2},  // in progress
+        Part{88, "00:12:0", true, 2},   // finished with points
+        Part{0, "00:00:0", true, 1}});  // finished with no points
   EXPECT_EQ(shown("pontos1"), "------");
   EXPECT_EQ(shown("tempo1"), "------") << "no value is shown as dashes, unlike the empty text";
   EXPECT_EQ(check(1), 2);
@@ -113,7 +113,8 @@ TEST_F(ScoreTest, TheTrophyIsTheLowestStarCountOfFourFinishedParts) {
     std::array<Part, 4> parts;
     for (int n = 0; n < 4; ++n) parts[n] = Part{50.0 + n, "00:10:0", true, c.estrelas[n]};
     open(parts);
-    EXPECT_EQ(trophy(), c.trofeu) << c.estrelas[0] << c.estrelas[1] << c.estrelas[2] << c.estrelas[3];
+    EXPECT_EQ(trophy(), c.trofeu) << c.estrelas[0] << c.estrelas[1] << c.estrelas[2]
+                                  << c.estrelas[3];
     EXPECT_EQ(shown("pontuacaoFinal"), "206");
     wipe();
   }

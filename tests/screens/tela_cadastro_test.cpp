@@ -60,9 +60,9 @@ TEST_F(CadastroTest, EmailShapesDecideOrangeOrRed) {
     const char* email;
     bool valid;
   };
-  const Case cases[] = {{"a@b.c", true},   {"a@b", false},   {"a@.b", false}, {"a@@b.c", false},
-                        {"ab", false},     {"a.b@c", false}, {"a@b@c.d", true},
-                        {"ana@escola.br", true}};
+  const Case cases[] = {{"a@b.c", true},   {"a@b", false},         {"a@.b", false},
+                        {"a@@b.c", false}, {"ab", false},          {"a.b@c", false},
+                        {"a@b@c.d", true}, {"ana@escola.br", true}};
   startGame();
   for (const auto& c : cases) {
     typeInto("txtNome", "Zeca");  // a name edit empties the e-mail and the number
@@ -170,8 +170,8 @@ TEST_F(CadastroTest, DeleteAsksFirstAndNoChangesNothing) {
   auto* tela = screen<TelaCadastro>();
   ASSERT_TRUE(tela->mcTelaConfirmacao.aberta());
   // The form behind the question takes no clicks and no typing.
-  game().click("btnApagar");    // lands on the question's veil
-  tela->clickBtnApagar();       // even a press that got through opens no second one
+  game().click("btnApagar");  // lands on the question's veil
+  tela->clickBtnApagar();     // even a press that got through opens no second one
   int dialogs = 0;
   for (std::size_t i = 0; i < tela->root().numChildren(); ++i)
     dialogs += tela->root().childAt(i)->name() == "telaConfirmacao";
@@ -190,7 +190,8 @@ TEST_F(CadastroTest, DeleteWithYesMarksTheRecordAndTheRowsCloseUp) {
                               jogador("Caio", "caio@escola.br")});
   startGame();
   game().clock().setLocalTime({2024, 3, 5, 14, 7, 0, 0, 2});
-  EXPECT_EQ(listed(), (std::vector<std::pair<std::string, double>>{{"Ana", 10}, {"Bia", 65}, {"Caio", 120}}));
+  EXPECT_EQ(listed(),
+            (std::vector<std::pair<std::string, double>>{{"Ana", 10}, {"Bia", 65}, {"Caio", 120}}));
   game().run("click mcBarra[2]\nclick btnApagar\nclick btnSim");
   EXPECT_EQ(listed(), (std::vector<std::pair<std::string, double>>{{"Ana", 10}, {"Caio", 65}}));
   const Record& bia = shell().pontuacao[2].asRecord();
@@ -212,7 +213,8 @@ TEST_F(CadastroTest, DeleteWithYesMarksTheRecordAndTheRowsCloseUp) {
 }
 
 TEST_F(CadastroTest, TheDeletionMarkWritesNumbersWithoutLeadingZeros) {
-  EXPECT_EQ(TelaCadastro::marcaExclusao({2024, 3, 5, 14, 7, 0, 0, 2}), "_excluido_5/3/2024_____horário___ 14:7");
+  EXPECT_EQ(TelaCadastro::marcaExclusao({2024, 3, 5, 14, 7, 0, 0, 2}),
+            "_excluido_5/3/2024_____horário___ 14:7");
   EXPECT_EQ(TelaCadastro::marcaExclusao({2026, 12, 23, 0, 0, 0, 0, 3}),
             "_excluido_23/12/2026_____horário___ 0:0");
 }

@@ -10,7 +10,9 @@ namespace golvix::test {
 using namespace platform;
 
 PlayerScreensTest::PlayerScreensTest() = default;
-PlayerScreensTest::~PlayerScreensTest() { game_.reset(); }
+PlayerScreensTest::~PlayerScreensTest() {
+  game_.reset();
+}
 
 void PlayerScreensTest::startGame() {
   TestGameOptions o;
@@ -34,7 +36,8 @@ void PlayerScreensTest::wipe() {
   shell_ = nullptr;
   game_.reset();
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(data_.path(), ec)) std::filesystem::remove_all(e, ec);
+  for (const auto& e : std::filesystem::directory_iterator(data_.path(), ec))
+    std::filesystem::remove_all(e, ec);
 }
 
 std::string PlayerScreensTest::loadedModule() {
@@ -67,7 +70,8 @@ std::vector<std::pair<std::string, double>> PlayerScreensTest::listed() {
     auto* t = r->findAs<TextField>("texto");
     out.emplace_back(t ? t->text() : "", r->y());
   }
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
   return out;
 }
 
