@@ -13,8 +13,8 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/app/MainLoop.h"
-#include "platform/app/Runtime.h"
-#include "platform/audio/SilentAudio.h"
+#include "platform/module/Runtime.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/display/Clip.h"
 #include "platform/module/Slot.h"
 #include "platform/net/HttpClient.h"
@@ -22,10 +22,17 @@
 #include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/store/LocalStore.h"
-#include "shell/GameModules.h"
+#include "game/Comportamentos.h"
 
 using namespace platform;
 using WallClock = std::chrono::steady_clock;
+
+namespace {
+const platform::BehaviourTable& behaviours() {
+  static const platform::BehaviourTable table = golvix::comportamentosDoJogo();
+  return table;
+}
+}  // namespace
 
 namespace {
 
@@ -52,7 +59,7 @@ void run(int w, int h) {
   auto store = LocalStore::open(dir, clock);
   TtfFonts fonts(assets / "fonts");
   SvgDocument::registerFonts(assets / "fonts");
-  Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, assets);
+  Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, behaviours(), assets);
   FrameGrid grid(0);
   Compositor compositor(fonts);
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
@@ -110,7 +117,6 @@ void run(int w, int h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  golvix::registerGameModules();
   std::vector<std::pair<int, int>> sizes;
   for (int i = 1; i + 1 < argc; i += 2) {
     int w = 0, h = 0;

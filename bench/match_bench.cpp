@@ -16,8 +16,8 @@
 #include "bench/BenchSupport.h"
 #include "match/Fase.h"
 #include "platform/app/MainLoop.h"
-#include "platform/app/Runtime.h"
-#include "platform/audio/SilentAudio.h"
+#include "platform/module/Runtime.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/display/TextField.h"
 #include "platform/module/Slot.h"
 #include "platform/render/Compositor.h"
@@ -25,11 +25,18 @@
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/store/LocalStore.h"
-#include "shell/GameModules.h"
+#include "game/Comportamentos.h"
 #include "shell/Shell.h"
 
 using namespace platform;
 using WallClock = std::chrono::steady_clock;
+
+namespace {
+const platform::BehaviourTable& behaviours() {
+  static const platform::BehaviourTable table = golvix::comportamentosDoJogo();
+  return table;
+}
+}  // namespace
 
 namespace {
 
@@ -83,7 +90,7 @@ struct World {
     store = LocalStore::open(dir, clock);
     SvgDocument::registerFonts(assets / "fonts");
     rt = std::make_unique<Runtime>(
-        RuntimeServices{clock, scheduler, events, audio, http, *store, fonts}, assets);
+        RuntimeServices{clock, scheduler, events, audio, http, *store, fonts}, behaviours(), assets);
   }
   ~World() {
     rt.reset();
@@ -230,7 +237,6 @@ void clockDrift() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  golvix::registerGameModules();
   std::printf(
       "| window | frame during kicks, median / p95 | slowest frame of the first kicks | "
       "redrawn per kick frame | frame while a question runs, median / p95 |\n");

@@ -10,8 +10,8 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/app/MainLoop.h"
-#include "platform/app/Runtime.h"
-#include "platform/audio/SilentAudio.h"
+#include "platform/module/Runtime.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Fonts.h"
 #include "platform/sdl/SdlWindow.h"
@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "timer_chain: needs a display: %s\n", error.c_str());
     return 2;
   }
-  Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, assets);
+  const BehaviourTable noScreens;
+  Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, noScreens, assets);
   int fired = 0;
   Micros start = 0, end = 0;
   std::function<void()> tick = [&] {

@@ -2,7 +2,7 @@
 
 #include "match/Fase.h"
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"

@@ -2,7 +2,7 @@
 // ticks of tenths, and the 15 seconds of each question, an animation.
 
 #include "match/Fase.h"
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"

@@ -1,7 +1,7 @@
 #include "match/TelaDeJogo.h"
 
 #include "match/Fase.h"
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 

@@ -1,6 +1,6 @@
 #include "screens/StartContinue.h"
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "records/RegistroAluno.h"

@@ -1,6 +1,6 @@
 #include "screens/TelaCadastro.h"
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/ScrollPane.h"
 #include "platform/display/Stage.h"

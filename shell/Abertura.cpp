@@ -1,6 +1,6 @@
 #include "shell/Abertura.h"
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/module/Slot.h"
 #include "shell/DisplaySettings.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"

@@ -2,7 +2,7 @@
 // lowered during kicks, muted and unmuted by the sound button. It concerns the
 // soundtrack only: the screens' own sounds keep their volumes.
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "shell/Shell.h"

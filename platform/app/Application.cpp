@@ -1,8 +1,8 @@
 #include "platform/app/Application.h"
 
-#include <SDL.h>
-
 #include <time.h>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -12,41 +12,79 @@
 
 #include "platform/app/MainLoop.h"
 #include "platform/app/Prewarm.h"
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/app/Script.h"
-#include "platform/audio/SdlAudio.h"
-#include "platform/audio/SilentAudio.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/module/Slot.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
+#include "platform/sdl/SdlProcess.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/store/LocalStore.h"
 
 namespace platform {
 
-std::string usageText() {
-  return "Usage: golvix [options]\n"
-         "A football game for learning the four operations of arithmetic.\n"
-         "\n"
-         "  --data-dir DIR     where player data is kept (default: $XDG_DATA_HOME/golvix\n"
-         "                     or ~/.local/share/golvix)\n"
-         "  --assets DIR       the game's screens, art and sounds (default: the installed ones)\n"
-         "  --ranking-url URL  base address of the ranking service\n"
-         "  --size WxH         open the window at that size (default 800x600)\n"
-         "  --fullscreen       start full-screen (F11 switches at any time)\n"
-         "  --headless         no window and no sound device; time runs as fast as it can\n"
-         "  --frames N         end after N frames\n"
-         "  --screenshot FILE  write a PNG of the screen at the end\n"
-         "  --script FILE      drive the game from a script ('-' reads standard input)\n"
-         "  --verbose          print diagnostic lines\n"
-         "  --help             show this text\n"
-         "  --version          show the version\n";
+namespace {
+
+std::string trim(std::string s) {
+  auto notBlank = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notBlank));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notBlank).base(), s.end());
+  return s;
 }
 
-bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::string* error) {
+const SettingSpec* settingForFlag(const ProgramInfo& program, std::string_view flag) {
+  for (const auto& spec : program.settings)
+    if (flag == "--" + spec.key) return &spec;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string usageText(const ProgramInfo& program) {
+  std::ostringstream out;
+  auto line = [&out](const std::string& flag, const std::string& help) {
+    out << "  " << flag;
+    if (flag.size() < 19) out << std::string(19 - flag.size(), ' ');
+    else out << "\n" << std::string(21, ' ');
+    out << help << "\n";
+  };
+  out << "Usage: " << program.name << " [options]\n" << program.summary << "\n\n";
+  line("--data-dir DIR", "where player data is kept (default: $XDG_DATA_HOME/" + program.name +
+                             " or ~/.local/share/" + program.name + ")");
+  line("--assets DIR", "the screens, art and sounds (default: the installed ones)");
+  for (const auto& spec : program.settings) {
+    std::string where = spec.help + " (default " + spec.fallback + ")";
+    line("--" + spec.key + " " + spec.valueName, where);
+  }
+  line("--size WxH", "open the window at that size (default 800x600)");
+  line("--fullscreen", "start full-screen (F11 switches at any time)");
+  line("--headless", "no window and no sound device; time runs as fast as it can");
+  line("--frames N", "end after N frames");
+  line("--screenshot FILE", "write a PNG of the screen at the end");
+  line("--script FILE", "drive the program from a script ('-' reads standard input)");
+  line("--verbose", "print diagnostic lines");
+  line("--help", "show this text");
+  line("--version", "show the version");
+  if (!program.settings.empty()) {
+    out << "\nA setting comes from its flag, else from its environment variable, else from a\n"
+           "'key=value' line of "
+        << configFile(program.name).string() << ", else its default:\n";
+    for (const auto& spec : program.settings) {
+      out << "  --" << spec.key;
+      if (!spec.envVar.empty()) out << ", " << spec.envVar;
+      out << ", " << spec.key << "=" << spec.valueName << "\n";
+    }
+  }
+  return out.str();
+}
+
+bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args,
+                  AppOptions& o, std::string* error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -86,9 +124,9 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     } else if (a == "--assets") {
       if (!value(v)) return false;
       o.assetsDir = v;
-    } else if (a == "--ranking-url") {
+    } else if (const SettingSpec* spec = settingForFlag(program, a)) {
       if (!value(v)) return false;
-      o.rankingUrl = v;
+      o.settings[spec->key] = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
@@ -111,18 +149,66 @@ bool parseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
   return true;
 }
 
+std::filesystem::path configFile(const std::string& programName) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return base / programName / (programName + ".conf");
+}
+
+std::map<std::string, std::string> readConfigFile(const std::filesystem::path& file) {
+  std::map<std::string, std::string> values;
+  if (file.empty()) return values;
+  std::ifstream in(file);
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    auto eq = t.find('=');
+    if (eq == std::string::npos) {
+      logWarn("configuration ", file.string(), ":", lineNo, ": not a 'key=value' line; ignored");
+      continue;
+    }
+    values[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+  }
+  return values;
+}
+
+Settings resolveSettings(const ProgramInfo& program, const AppOptions& options,
+                         const std::map<std::string, std::string>& config) {
+  Settings settings;
+  for (const auto& spec : program.settings) {
+    std::string value = spec.fallback;
+    if (auto it = config.find(spec.key); it != config.end() && !it->second.empty())
+      value = it->second;
+    if (!spec.envVar.empty())
+      if (const char* env = std::getenv(spec.envVar.c_str()); env && *env) value = env;
+    if (auto it = options.settings.find(spec.key); it != options.settings.end()) value = it->second;
+    settings.set(spec.key, value);
+  }
+  return settings;
+}
+
 namespace {
 
-std::filesystem::path findAssets(const AppOptions& o) {
+std::filesystem::path findAssets(const ProgramInfo& program, const AppOptions& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
   // Next to the binary when installed; the source tree when run from a build.
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    for (auto p : {exe.parent_path() / "assets", exe.parent_path() / "../share/golvix"})
-      if (std::filesystem::exists(p / "abertura.json", ec)) return p;
+    for (auto p : {exe.parent_path() / "assets", exe.parent_path() / "../share" / program.name})
+      if (std::filesystem::exists(p / (program.firstModule + ".json"), ec)) return p;
   }
-  return GOLVIX_DEFAULT_ASSETS;
+  return program.builtInAssets;
 }
 
 bool displayAvailable() {
@@ -135,32 +221,38 @@ bool displayAvailable() {
 
 }  // namespace
 
-int runApplication(int argc, char** argv, const std::string& firstModule,
-                   const std::function<void()>& registerModules) {
+int runApplication(int argc, char** argv, const ProgramInfo& program) {
+  const std::string& name = program.name;
+  setLogName(name);
   AppOptions o;
   std::string error;
-  if (!parseOptions(std::vector<std::string>(argv + 1, argv + argc), o, &error)) {
-    std::cerr << "golvix: " << error << "\nTry 'golvix --help'.\n";
+  if (!parseOptions(program, std::vector<std::string>(argv + 1, argv + argc), o, &error)) {
+    std::cerr << name << ": " << error << "\nTry '" << name << " --help'.\n";
     return 2;
   }
   if (o.help) {
-    std::cout << usageText();
+    std::cout << usageText(program);
     return 0;
   }
   if (o.version) {
-    std::cout << "golvix " << GOLVIX_VERSION << "\n";
+    std::cout << name << " " << program.version << "\n";
     return 0;
   }
   setLogLevel(o.verbose ? LogLevel::Debug : LogLevel::Warn);
   if (!o.headless && !displayAvailable()) {
-    std::cerr << "golvix: no display found (DISPLAY is not set).\n"
-                 "Run it on a desktop, or without a window: golvix --headless --frames 300 "
-                 "--screenshot shot.png\n";
+    std::cerr << name << ": no display found (DISPLAY is not set).\n"
+              << "Run it on a desktop, or without a window: " << name
+              << " --headless --frames 300 --screenshot shot.png\n";
     return 1;
   }
-  registerModules();
+  if (!program.behaviours) {
+    std::cerr << name << ": no screens to show\n";
+    return 1;
+  }
+  Settings settings = resolveSettings(program, o, readConfigFile(configFile(name)));
+  const std::string& firstModule = program.firstModule;
 
-  std::filesystem::path assets = findAssets(o);
+  std::filesystem::path assets = findAssets(program, o);
   std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (o.verbose) logInfo("assets in ", assets.string(), ", player data in ", dataDir.string());
 
@@ -173,8 +265,7 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   // The first screen is read and drawn on a second thread while the window opens.
   auto prewarm = std::make_unique<Prewarm>(assets, firstModule, o.headless ? 0 : o.width,
                                            o.headless ? 0 : o.height);
-  SDL_SetMainReady();
-  if (SDL_Init(SDL_INIT_EVENTS) != 0) logWarn("SDL: ", SDL_GetError());
+  startSdl();
 
   SystemClock systemClock;
   ManualClock virtualClock;
@@ -189,15 +280,17 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
   stage("fonts");
   auto store = LocalStore::open(dataDir, clock);
   stage("local store");
-  CurlHttpClient http(events);
+  HttpOptions httpOptions;
+  httpOptions.userAgent = name + "/" + program.version;
+  CurlHttpClient http(events, httpOptions);
 
   std::unique_ptr<Backend> backend;
   if (!o.headless) {
     auto window = SdlWindow::open(fonts, clock, false, &error);
     stage("window");
     if (!window) {
-      std::cerr << "golvix: cannot open a window: " << error
-                << "\nRun it without a window: golvix --headless\n";
+      std::cerr << name << ": cannot open a window: " << error << "\nRun it without a window: "
+                << name << " --headless\n";
       return 1;
     }
     if (o.width != 800 || o.height != 600) window->setSize(o.width, o.height);
@@ -215,14 +308,10 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
     audio = std::make_unique<SdlAudio>(events, clock, &scheduler);
   stage("sound");
 
-  Settings settings;
-  if (!o.rankingUrl.empty()) settings.rankingBaseUrl = o.rankingUrl;
-  if (const char* url = std::getenv("GOLVIX_RANKING_URL"); url && *url && o.rankingUrl.empty())
-    settings.rankingBaseUrl = url;
-
   int code = 0;
   {
-    Runtime rt({clock, scheduler, events, *audio, http, *store, fonts}, assets, settings);
+    Runtime rt({clock, scheduler, events, *audio, http, *store, fonts}, *program.behaviours, assets,
+               settings);
     {
       auto* window = dynamic_cast<SdlWindow*>(backend.get());
       int w = 800, h = 600;
@@ -236,9 +325,11 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
 
     LoopOptions loop;
     loop.maxFrames = o.frames;
-    bool report = std::getenv("GOLVIX_REPORT_FIRST_FRAME") != nullptr;
+    std::string reportVar;
+    for (char c : name) reportVar += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool report = std::getenv((reportVar + "_REPORT_FIRST_FRAME").c_str()) != nullptr;
     auto* window = dynamic_cast<SdlWindow*>(backend.get());
-    loop.onFirstFrame = [report, stage, window] {
+    loop.onFirstFrame = [report, stage, window, &name] {
       stage("first frame on screen");
       if (window)
         logDebug("start-up: the first frame drew ", window->lastFrame().rasterised,
@@ -248,7 +339,7 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
         // on the clock every process shares.
         timespec ts;
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::fprintf(stderr, "golvix first frame at %lld us\n",
+        std::fprintf(stderr, "%s first frame at %lld us\n", name.c_str(),
                      static_cast<long long>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000);
       }
     };
@@ -262,7 +353,7 @@ int runApplication(int argc, char** argv, const std::string& firstModule,
       } else {
         std::ifstream in(o.script);
         if (!in) {
-          std::cerr << "golvix: cannot read script " << o.script << "\n";
+          std::cerr << name << ": cannot read script " << o.script << "\n";
           code = 2;
         } else {
           code = runner.runStream(in, false, o.script);

@@ -1,14 +1,43 @@
 #pragma once
-// The program around the runtime: command-line flags, the back ends for a real
-// window or for headless runs, the first module, scripts and screenshots.
+// The program around the runtime: command-line flags and settings, the back
+// ends for a real window or for headless runs, the first module, scripts and
+// screenshots. What the program is (its name, screens, settings) comes from
+// the program itself as a ProgramInfo.
 
+#include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/module/Runtime.h"
+
 namespace platform {
+
+class BehaviourTable;
+
+/// A setting the program adds to the runtime's own flags. Its value comes from
+/// `--KEY VALUE`, else the environment variable, else a `KEY=VALUE` line of the
+/// program's configuration file, else the fallback.
+struct SettingSpec {
+  std::string key;        ///< "ranking-url"
+  std::string valueName;  ///< "URL", for --help
+  std::string envVar;     ///< "" for none
+  std::string help;       ///< one line
+  std::string fallback;
+};
+
+/// What the program tells the runtime about itself.
+struct ProgramInfo {
+  std::string name;     ///< command name, data and configuration folder name ("golvix")
+  std::string version;  ///< "0.1.0"
+  std::string summary;  ///< one line for --help
+  std::string firstModule;
+  std::filesystem::path builtInAssets;  ///< the assets when run from the build tree
+  const BehaviourTable* behaviours = nullptr;
+  std::vector<SettingSpec> settings;
+};
 
 struct AppOptions {
   std::filesystem::path dataDir;
@@ -18,18 +47,29 @@ struct AppOptions {
   std::filesystem::path screenshot;
   std::string script;  ///< a file, or "-" for standard input
   bool verbose = false;
-  std::string rankingUrl;
   int width = 800, height = 600;
   bool fullscreen = false;
   bool help = false, version = false;
+  /// The program's own settings given as flags, by key.
+  std::map<std::string, std::string> settings;
 };
 
 /// Parses the flags; false with a message for anything it does not know.
-bool parseOptions(const std::vector<std::string>& args, AppOptions& out, std::string* error);
-std::string usageText();
+bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args,
+                  AppOptions& out, std::string* error);
+std::string usageText(const ProgramInfo& program);
 
-/// Runs the game from its first module. Returns the process exit code.
-int runApplication(int argc, char** argv, const std::string& firstModule,
-                   const std::function<void()>& registerModules);
+/// `$XDG_CONFIG_HOME/NAME/NAME.conf`, or `~/.config/NAME/NAME.conf`.
+std::filesystem::path configFile(const std::string& programName);
+/// The `key=value` lines of a configuration file ('#' starts a comment line;
+/// blanks around keys and values are dropped). A missing file gives nothing.
+std::map<std::string, std::string> readConfigFile(const std::filesystem::path& file);
+/// Each setting from its flag, else its environment variable, else the
+/// configuration file, else its fallback.
+Settings resolveSettings(const ProgramInfo& program, const AppOptions& options,
+                         const std::map<std::string, std::string>& config);
+
+/// Runs the program from its first module. Returns the process exit code.
+int runApplication(int argc, char** argv, const ProgramInfo& program);
 
 }  // namespace platform

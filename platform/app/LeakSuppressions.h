@@ -22,10 +22,10 @@ inline const char* thirdPartyLeaks() {
 
 #if defined(__SANITIZE_ADDRESS__)
 /// Read by the sanitizer at start; define it in exactly one file of a program.
-#define GOLVIX_LEAK_SUPPRESSIONS                         \
+#define PLATFORM_LEAK_SUPPRESSIONS                         \
   extern "C" const char* __lsan_default_suppressions() { \
     return platform::thirdPartyLeaks();                  \
   }
 #else
-#define GOLVIX_LEAK_SUPPRESSIONS
+#define PLATFORM_LEAK_SUPPRESSIONS
 #endif

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/app/Backend.h"
-#include "platform/app/Runtime.h"
+#include "platform/backend/Backend.h"
+#include "platform/module/Runtime.h"
 
 namespace platform {
 namespace {
@@ -62,7 +62,7 @@ void runRealTime(Runtime& rt, Backend& backend, const Clock& clock, const LoopOp
   while (!rt.exitRequested()) {
     rt.runDue();
     rt.collect();
-    backend.pumpInput(rt);
+    if (backend.pumpInput(rt.input())) rt.requestExit();
     if (rt.exitRequested()) break;
     Micros now = clock.now();
     if (grid.next() <= now) {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/app/Backend.h"
-#include "platform/app/Runtime.h"
+#include "platform/backend/Backend.h"
+#include "platform/module/Runtime.h"
 #include "platform/audio/Audio.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextEditor.h"
@@ -267,7 +267,7 @@ int ScriptRunner::runStream(std::istream& in, bool interactive, const std::strin
       continue;
     }
     if (!ok) {
-      std::cerr << "golvix: script error: " << name << ":" << lineNo << ": " << error << '\n';
+      std::cerr << "script error: " << name << ":" << lineNo << ": " << error << '\n';
       return 2;
     }
   }

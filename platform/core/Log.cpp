@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 namespace platform {
 namespace {
 std::atomic<LogLevel> gLevel{LogLevel::Info};
 std::atomic<LogSink> gSink{nullptr};
+// Set once at start, before any other thread logs.
+std::string gName = "platform";
 
 const char* levelName(LogLevel level) {
   switch (level) {
@@ -31,6 +34,9 @@ void setLogLevel(LogLevel level) {
 LogLevel logLevel() {
   return gLevel;
 }
+void setLogName(std::string_view name) {
+  gName = std::string(name);
+}
 void setLogSink(LogSink sink) {
   gSink = sink;
 }
@@ -40,8 +46,8 @@ void writeLog(LogLevel level, std::string_view line) {
     sink(level, line);
     return;
   }
-  std::fprintf(stderr, "golvix: %s: %.*s\n", levelName(level), static_cast<int>(line.size()),
-               line.data());
+  std::fprintf(stderr, "%s: %s: %.*s\n", gName.c_str(), levelName(level),
+               static_cast<int>(line.size()), line.data());
 }
 
 }  // namespace platform

@@ -13,6 +13,9 @@ enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3, Silent = 4 };
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
 
+/// The program's name, which starts every line on stderr.
+void setLogName(std::string_view name);
+
 /// Tests capture what would go to stderr.
 using LogSink = void (*)(LogLevel, std::string_view line);
 void setLogSink(LogSink sink);  // nullptr restores stderr

@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
-#include "platform/module/Module.h"
+#include "platform/display/Behaviour.h"
 
 namespace platform {
 namespace {
@@ -146,7 +146,7 @@ void Clip::runEvents(int frame) {
 }
 
 void Clip::runAction(const FrameAction& action) {
-  Module* module = owningModule();
+  Behaviour* module = owningBehaviour();
   if (module && module->scope().cancelled()) return;
   if (action.kind == FrameAction::Kind::Call) {
     if (!module) {

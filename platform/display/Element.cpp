@@ -5,7 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
-#include "platform/module/Module.h"
+#include "platform/display/Behaviour.h"
 
 namespace platform {
 namespace {
@@ -18,7 +18,7 @@ Element::Element(ElementKind kind) : kind_(kind), alive_(std::make_shared<bool>(
 
 Element::~Element() {
   // The behaviour goes before the elements it may point at.
-  module_.reset();
+  behaviour_.reset();
   children_.clear();
   --gLiveElements;
 }
@@ -154,7 +154,7 @@ void Element::remove() {
   if (stage) {
     // The removal notice comes first, then everything the modules inside run stops.
     notifyRemoved();
-    cancelModules();
+    cancelBehaviours();
   }
   if (!parent_) return;  // a removal notice may already have taken it off
   auto owned = parent_->detachChild(*this);
@@ -186,9 +186,9 @@ void Element::notifyRemoved() {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->notifyRemoved();
 }
 
-void Element::cancelModules() {
-  for (auto& c : children_) c->cancelModules();
-  if (module_) module_->scope().cancel();
+void Element::cancelBehaviours() {
+  for (auto& c : children_) c->cancelBehaviours();
+  if (behaviour_) behaviour_->scope().cancel();
 }
 
 void Element::setStage(Stage* stage) {
@@ -260,13 +260,13 @@ void Element::addRemovedHandler(std::function<void()> handler, Scope* scope) {
                                    : std::move(handler));
 }
 
-void Element::bindModule(std::unique_ptr<Module> module) {
-  module_ = std::move(module);
+void Element::bindBehaviour(std::unique_ptr<Behaviour> behaviour) {
+  behaviour_ = std::move(behaviour);
 }
 
-Module* Element::owningModule() const {
+Behaviour* Element::owningBehaviour() const {
   for (const Element* e = this; e; e = e->parent_)
-    if (e->module_) return e->module_.get();
+    if (e->behaviour_) return e->behaviour_.get();
   return nullptr;
 }
 

@@ -15,7 +15,7 @@
 namespace platform {
 
 class Stage;
-class Module;
+class Behaviour;
 struct Track;
 
 enum class ElementKind { Container, Clip, Art, Shape, Text, Input, ScrollBar, ScrollPane, Slot };
@@ -166,12 +166,12 @@ class Element {
   /// Runs when the element leaves the stage, whatever the cause.
   void addRemovedHandler(std::function<void()> handler, Scope* scope = nullptr);
 
-  // --- Modules -------------------------------------------------------------------
+  // --- Behaviours -----------------------------------------------------------------
   /// The behaviour bound to this element when it is a module's root.
-  Module* module() const { return module_.get(); }
-  void bindModule(std::unique_ptr<Module> module);
-  /// The module whose subtree holds this element (nearest module root up the tree).
-  Module* owningModule() const;
+  Behaviour* behaviour() const { return behaviour_.get(); }
+  void bindBehaviour(std::unique_ptr<Behaviour> behaviour);
+  /// The behaviour whose subtree holds this element (nearest module root up the tree).
+  Behaviour* owningBehaviour() const;
 
   // --- Timeline bookkeeping --------------------------------------------------------
   const Track* track() const { return track_; }
@@ -202,7 +202,7 @@ class Element {
   friend class Stage;
   void setStage(Stage* stage);
   void notifyRemoved();
-  void cancelModules();
+  void cancelBehaviours();
   std::unique_ptr<Element> detachChild(Element& child);
 
   ElementKind kind_;
@@ -223,7 +223,7 @@ class Element {
   Element* parent_ = nullptr;
   Stage* stage_ = nullptr;
   std::vector<std::unique_ptr<Element>> children_;
-  std::unique_ptr<Module> module_;
+  std::unique_ptr<Behaviour> behaviour_;
   std::shared_ptr<bool> alive_;
 };
 

@@ -26,6 +26,7 @@ class InputRouter {
   void key(const KeyEvent& key);
   void textInput(std::string_view utf8);
 
+  Stage& stage() const { return stage_; }
   Cursor cursor() const { return cursor_; }
   Point pointer() const { return pointer_; }
 

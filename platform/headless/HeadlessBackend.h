@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Backend.h"
+#include "platform/backend/Backend.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ class HeadlessBackend final : public Backend {
   explicit HeadlessBackend(TtfFonts& fonts);
   ~HeadlessBackend() override;
 
-  void pumpInput(Runtime&) override {}
+  bool pumpInput(InputRouter&) override { return false; }
   void waitUntil(std::optional<Micros>) override {}
   void wake() override {}
   void present(Stage&) override {}

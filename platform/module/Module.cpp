@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/module/ModuleLoader.h"
@@ -29,7 +29,7 @@ long Module::liveCount() {
 Module* Module::hostModule() const {
   Element* slot = root_ ? root_->parent() : nullptr;
   Element* host = slot ? slot->parent() : nullptr;
-  return host ? host->owningModule() : nullptr;
+  return host ? dynamic_cast<Module*>(host->owningBehaviour()) : nullptr;
 }
 
 void Module::defineAction(std::string name, std::function<void()> fn) {

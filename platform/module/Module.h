@@ -12,6 +12,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Scope.h"
+#include "platform/display/Behaviour.h"
 #include "platform/display/Element.h"
 
 namespace platform {
@@ -20,19 +21,19 @@ class Runtime;
 class Slot;
 struct ModuleData;
 
-class Module {
+class Module : public Behaviour {
  public:
   Module();
-  virtual ~Module();
+  ~Module() override;
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
   /// Runs once, when the module shows its first frame.
   virtual void start() {}
 
-  Element& root() const { return *root_; }
+  Element& root() const override { return *root_; }
   Runtime& runtime() const { return *runtime_; }
-  Scope& scope() { return scope_; }
+  Scope& scope() override { return scope_; }
   /// The module path it was loaded by, e.g. "parte3/parte3_fase1".
   const std::string& modulePath() const { return path_; }
   /// The folder of its module file; relative paths it asks for start here.
@@ -49,7 +50,7 @@ class Module {
 
   /// Actions that frame events in the module file call by name.
   void defineAction(std::string name, std::function<void()> fn);
-  bool invokeAction(std::string_view name);
+  bool invokeAction(std::string_view name) override;
 
   /// Element lookups from the module's root.
   Element* find(std::string_view name) const { return root_->find(name); }

@@ -1,6 +1,6 @@
 #include "platform/module/ModuleLoader.h"
 
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Art.h"
 #include "platform/display/Clip.h"
@@ -10,7 +10,7 @@
 #include "platform/display/TextField.h"
 #include "platform/module/Module.h"
 #include "platform/module/ModuleFile.h"
-#include "platform/module/ModuleRegistry.h"
+#include "platform/module/BehaviourTable.h"
 #include "platform/module/Slot.h"
 #include "platform/render/SvgDocument.h"
 
@@ -92,7 +92,7 @@ void ModuleLoader::complete(const Request& r) {
   std::string error;
   auto moduleData = data(file, &error);
   if (!moduleData) return failed(error);
-  auto behaviour = createBehaviour(moduleData->behaviour);
+  auto behaviour = runtime_.behaviours().create(moduleData->behaviour);
   if (!behaviour) return failed("no behaviour '" + moduleData->behaviour + "'");
   auto rootElement = build(*moduleData, moduleData->root);
   if (!rootElement) return failed("cannot build its elements");
@@ -104,7 +104,7 @@ void ModuleLoader::complete(const Request& r) {
   m.path_ = r.path;
   m.dir_ = file.parent_path();
   m.data_ = moduleData;
-  rootElement->bindModule(std::move(behaviour));
+  rootElement->bindBehaviour(std::move(behaviour));
   slot->addChild(std::move(rootElement));
   slot->request_ = 0;
   slot->state_ = Slot::State::Loaded;

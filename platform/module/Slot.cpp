@@ -8,7 +8,7 @@ Slot::~Slot() = default;
 
 Module* Slot::module() const {
   Element* c = content();
-  return c ? c->module() : nullptr;
+  return c ? dynamic_cast<Module*>(c->behaviour()) : nullptr;
 }
 
 void Slot::unload() {

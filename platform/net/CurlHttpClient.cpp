@@ -254,7 +254,8 @@ std::unique_ptr<Transfer> CurlHttpClient::Core::makeTransfer(RequestId id, const
       lib->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-      lib->easy_setopt(e, CURLOPT_USERAGENT, "Golvix/" GOLVIX_VERSION) == CURLE_OK &&
+      (options.userAgent.empty() ||
+       lib->easy_setopt(e, CURLOPT_USERAGENT, options.userAgent.c_str()) == CURLE_OK) &&
       lib->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "identity") == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_WRITEDATA, transfer.get()) == CURLE_OK &&

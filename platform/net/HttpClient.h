@@ -30,6 +30,7 @@ struct HttpOptions {
   long connectTimeoutMs = 5000;
   long totalTimeoutMs = 15000;
   std::size_t maxBodyBytes = 1 << 20;  ///< a larger body is a failure
+  std::string userAgent;               ///< "name/version"; empty sends none
 };
 
 }  // namespace platform

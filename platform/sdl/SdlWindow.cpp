@@ -6,7 +6,6 @@
 
 #include <cstring>
 
-#include "platform/app/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
 #include "platform/render/Fonts.h"
@@ -84,13 +83,13 @@ void SdlWindow::toggleFullscreen() {
   needFull_ = true;
 }
 
-void SdlWindow::pumpInput(Runtime& rt) {
-  InputRouter& in = rt.input();
+bool SdlWindow::pumpInput(InputRouter& in) {
+  bool quit = false;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
-        rt.requestExit();
+        quit = true;
         break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -140,14 +139,15 @@ void SdlWindow::pumpInput(Runtime& rt) {
       default:
         break;
     }
-    rt.collect();
+    in.stage().collectRemoved();
   }
   // Text input (and its on-screen keyboard, where there is one) only while a field has focus.
-  bool want = rt.stage().focus() != nullptr;
+  bool want = in.stage().focus() != nullptr;
   if (want != textInput_) {
     textInput_ = want;
     want ? SDL_StartTextInput() : SDL_StopTextInput();
   }
+  return quit;
 }
 
 void SdlWindow::waitUntil(std::optional<Micros> deadline) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/app/Backend.h"
+#include "platform/backend/Backend.h"
 #include "platform/render/Compositor.h"
 
 struct SDL_Window;
@@ -23,7 +23,7 @@ class SdlWindow final : public Backend {
                                          std::string* error);
   ~SdlWindow() override;
 
-  void pumpInput(Runtime& runtime) override;
+  bool pumpInput(InputRouter& input) override;
   void waitUntil(std::optional<Micros> deadline) override;
   void wake() override;
   void present(Stage& stage) override;

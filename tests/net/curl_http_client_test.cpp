@@ -235,7 +235,8 @@ class CurlHttpClientTest : public ::testing::Test {
   void TearDown() override { setLogLevel(savedLevel_); }
 
   // Longer than any wait below, so only an abort can end a silent transfer early.
-  HttpOptions options{.connectTimeoutMs = 1000, .totalTimeoutMs = 10000, .maxBodyBytes = 1 << 20};
+  HttpOptions options{
+      .connectTimeoutMs = 1000, .totalTimeoutMs = 10000, .maxBodyBytes = 1 << 20, .userAgent = "golvix-test/1"};
   EventQueue queue;
   Scope scope;
   LogLevel savedLevel_ = LogLevel::Info;
@@ -280,7 +281,7 @@ TEST_F(CurlHttpClientTest, SendsAnEmptyPostAndDeliversTheWholeBodyOnce) {
   const std::string& head = requests[0];
   EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST " + target + " HTTP/1.1");
   EXPECT_NE(head.find("\r\nContent-Length: 0\r\n"), std::string::npos) << head;
-  EXPECT_NE(head.find("\r\nUser-Agent: Golvix/" GOLVIX_VERSION "\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("\r\nUser-Agent: golvix-test/1\r\n"), std::string::npos) << head;
   EXPECT_NE(head.find("\r\nAccept-Encoding: identity\r\n"), std::string::npos) << head;
 }
 

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/module/Module.h"
-#include "platform/module/ModuleRegistry.h"
+#include "platform/module/BehaviourTable.h"
 #include "platform/module/Slot.h"
 #include "tests/support/TestGame.h"
 
@@ -111,20 +111,9 @@ class FixtureRelative : public Module {
   void start() override { slot = &loadModule("leaf"); }
 };
 
-struct Registration {
-  Registration() {
-    registerBehaviour<FixtureHost>("fixture_host");
-    registerBehaviour<FixtureCloser>("fixture_closer");
-    registerBehaviour<FixtureMiddle>("fixture_middle");
-    registerBehaviour<FixtureInner>("fixture_inner");
-    registerBehaviour<FixtureRelative>("fixture_relative");
-  }
-};
-
 class ModuleLifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
-    static Registration once;
     tally = {};
     modulesBefore = Module::liveCount();
     elementsBefore = Element::liveCount();
@@ -144,6 +133,12 @@ class ModuleLifecycle : public ::testing::Test {
 TestGameOptions fixtures() {
   TestGameOptions o;
   o.assets = std::filesystem::path(GOLVIX_TEST_FIXTURES) / "modules";
+  o.behaviours = BehaviourTable()
+                     .add<FixtureHost>("fixture_host")
+                     .add<FixtureCloser>("fixture_closer")
+                     .add<FixtureMiddle>("fixture_middle")
+                     .add<FixtureInner>("fixture_inner")
+                     .add<FixtureRelative>("fixture_relative");
   return o;
 }
 

@@ -1,3 +1,3 @@
 #include "platform/app/LeakSuppressions.h"
 
-GOLVIX_LEAK_SUPPRESSIONS
+PLATFORM_LEAK_SUPPRESSIONS

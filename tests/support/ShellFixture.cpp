@@ -3,7 +3,6 @@
 #include <fstream>
 
 #include "platform/module/Module.h"
-#include "platform/module/ModuleRegistry.h"
 #include "platform/module/Slot.h"
 #include "platform/store/LocalStore.h"
 #include "records/ArquivoRegistros.h"
@@ -143,10 +142,6 @@ const fs::path& shellAssets() {
         write(d / ("parte" + std::to_string(n)) /
                   ("parte" + std::to_string(n) + "_fase" + std::to_string(m) + ".json"),
               screen("fixture_fase", {"btnFim", "btnParabens", "btnErro", "btnChute"}));
-    registerBehaviour<FixtureCadastro>("fixture_cadastro");
-    registerBehaviour<FixtureStart>("fixture_start");
-    registerBehaviour<FixtureFase>("fixture_fase");
-    registerBehaviour<FixtureStatic>("fixture_static");
     return d;
   }();
   return dir;
@@ -165,6 +160,10 @@ ShellTest::~ShellTest() {
 Shell& ShellTest::startShell() {
   TestGameOptions o;
   o.assets = shellAssets();
+  o.behaviours.add<FixtureCadastro>("fixture_cadastro")
+      .add<FixtureStart>("fixture_start")
+      .add<FixtureFase>("fixture_fase")
+      .add<FixtureStatic>("fixture_static");
   o.dataDir = dataDir_;
   game_ = std::make_unique<TestGame>(o);
   Slot& slot = game_->load("main");

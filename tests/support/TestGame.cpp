@@ -10,13 +10,14 @@
 #include <random>
 
 #include "platform/app/Script.h"
-#include "platform/audio/SilentAudio.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/display/TextField.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/module/Slot.h"
 #include "platform/render/Fonts.h"
 #include "platform/store/LocalStore.h"
-#include "shell/GameModules.h"
+#include "game/Comportamentos.h"
+#include "game/Programa.h"
 
 namespace golvix::test {
 
@@ -79,12 +80,12 @@ bool RecordingAudio::isPlaying(Channel c) const {
 std::vector<PlayingSound> RecordingAudio::playing() const {
   return inner_->playing();
 }
-TestGame::TestGame(TestGameOptions options) : scheduler_(clock_), grid_(0) {
-  static bool registered = [] {
-    registerGameModules();
-    return true;
-  }();
-  (void)registered;
+BehaviourTable TestGameOptions::defaultBehaviours() {
+  return comportamentosDoJogo();
+}
+
+TestGame::TestGame(TestGameOptions options)
+    : behaviours_(std::move(options.behaviours)), scheduler_(clock_), grid_(0) {
   std::filesystem::path assets =
       options.assets.empty() ? std::filesystem::path(GOLVIX_DEFAULT_ASSETS) : options.assets;
   if (options.dataDir.empty()) {
@@ -99,7 +100,8 @@ TestGame::TestGame(TestGameOptions options) : scheduler_(clock_), grid_(0) {
   store_ = LocalStore::open(dataDir_, clock_);
   backend_ = std::make_unique<HeadlessBackend>(*fonts_);
   rt_ = std::make_unique<Runtime>(
-      RuntimeServices{clock_, scheduler_, events_, *audio_, http_, *store_, *fonts_}, assets);
+      RuntimeServices{clock_, scheduler_, events_, *audio_, http_, *store_, *fonts_}, behaviours_,
+      assets, std::move(options.settings));
   script_ = std::make_unique<ScriptRunner>(*rt_, *backend_, clock_, grid_, out_);
 }
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/app/MainLoop.h"
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventQueue.h"
 #include "platform/core/Scheduler.h"
+#include "platform/module/BehaviourTable.h"
 #include "tests/support/FakeHttpClient.h"
 
 namespace platform {
@@ -60,6 +61,13 @@ struct TestGameOptions {
   std::filesystem::path assets;
   /// Player data; a fresh temporary folder by default.
   std::filesystem::path dataDir;
+  /// The behaviours module files are bound to: the game's own by default; tests
+  /// add their fixtures.
+  platform::BehaviourTable behaviours = defaultBehaviours();
+  /// Settings as the program would resolve them.
+  platform::Settings settings;
+
+  static platform::BehaviourTable defaultBehaviours();
 };
 
 class TestGame {
@@ -95,6 +103,7 @@ class TestGame {
  private:
   std::filesystem::path dataDir_;
   bool ownsDataDir_ = false;
+  platform::BehaviourTable behaviours_;
   platform::ManualClock clock_;
   platform::Scheduler scheduler_;
   platform::EventQueue events_;

@@ -1,4 +1,4 @@
-#include "platform/audio/SilentAudio.h"
+#include "platform/headless/SilentAudio.h"
 
 #include <algorithm>
 #include <cctype>

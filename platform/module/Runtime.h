@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -15,6 +17,7 @@
 #include "platform/display/InputRouter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Tweens.h"
+#include "platform/module/BehaviourTable.h"
 #include "platform/module/ModuleLoader.h"
 
 namespace platform {
@@ -25,9 +28,19 @@ class LocalStore;
 class FontSource;
 class Slot;
 
-/// The game's own settings (the one the ranking needs, and room for more).
-struct Settings {
-  std::string rankingBaseUrl = "http://127.0.0.1:8080/";
+/// The program's settings by name. The program says which exist, where they come
+/// from and what they default to; the runtime only carries them to the screens.
+class Settings {
+ public:
+  void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+  /// The value given for the setting, or `fallback` when none was.
+  std::string get(std::string_view key, std::string_view fallback = {}) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? std::string(fallback) : it->second;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
 };
 
 /// The cancellable event sent before the application exits.
@@ -49,7 +62,9 @@ struct RuntimeServices {
 
 class Runtime {
  public:
-  Runtime(RuntimeServices services, std::filesystem::path assetsRoot, Settings settings = {});
+  /// `behaviours` binds module files to their code; it outlives the runtime.
+  Runtime(RuntimeServices services, const BehaviourTable& behaviours,
+          std::filesystem::path assetsRoot, Settings settings = {});
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -66,6 +81,7 @@ class Runtime {
   LocalStore& store() { return services_.store; }
   FontSource& fonts() { return services_.fonts; }
   const Settings& settings() const { return settings_; }
+  const BehaviourTable& behaviours() const { return behaviours_; }
 
   /// A new slot on top of the stage, loading `path` (from the installation folder).
   Slot& loadRootModule(std::string_view path);
@@ -91,6 +107,7 @@ class Runtime {
 
  private:
   RuntimeServices services_;
+  const BehaviourTable& behaviours_;
   Settings settings_;
   Tweens tweens_;
   std::unique_ptr<Stage> stage_;

@@ -10,14 +10,14 @@
 
 namespace platform {
 
-class Runtime;
 class Stage;
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  /// Hands pending window input to the runtime (pointer, keys, text, close).
-  virtual void pumpInput(Runtime& runtime) = 0;
+  /// Hands pending window input to the router (pointer, keys, text). True when
+  /// the player asked to close the window.
+  virtual bool pumpInput(InputRouter& input) = 0;
   /// Blocks until the deadline (forever without one), input, or wake().
   virtual void waitUntil(std::optional<Micros> deadline) = 0;
   /// Thread-safe: ends a waitUntil early.

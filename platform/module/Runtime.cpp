@@ -1,4 +1,4 @@
-#include "platform/app/Runtime.h"
+#include "platform/module/Runtime.h"
 
 #include <algorithm>
 
@@ -7,8 +7,10 @@
 
 namespace platform {
 
-Runtime::Runtime(RuntimeServices services, std::filesystem::path assetsRoot, Settings settings)
+Runtime::Runtime(RuntimeServices services, const BehaviourTable& behaviours,
+                 std::filesystem::path assetsRoot, Settings settings)
     : services_(services),
+      behaviours_(behaviours),
       settings_(std::move(settings)),
       tweens_(services.clock),
       stage_(std::make_unique<Stage>()),

@@ -1,0 +1,18 @@
+#include "game/Programa.h"
+
+namespace golvix {
+
+platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamentos) {
+  platform::ProgramInfo p;
+  p.name = "golvix";
+  p.version = GOLVIX_VERSION;
+  p.summary = "A football game for learning the four operations of arithmetic.";
+  p.firstModule = "abertura";
+  p.builtInAssets = GOLVIX_ASSETS_DIR;
+  p.behaviours = &comportamentos;
+  p.settings.push_back({kAjusteEnderecoRanking, "URL", "GOLVIX_RANKING_URL",
+                        "base address of the ranking service", kEnderecoRankingPadrao});
+  return p;
+}
+
+}  // namespace golvix
