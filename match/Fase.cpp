@@ -7,7 +7,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
 #include "shell/DisplaySettings.h"
-#include "shell/Shell.h"
+#include "shell/FluxoDaParte.h"
 
 namespace golvix {
 
@@ -29,7 +29,7 @@ void Fase::mostrarPontos() {
 }
 
 void Fase::start() {
-  carregadorMain = host<Shell>();
+  carregadorMain = host<FluxoDaParte>();
   if (!carregadorMain) {
     logError("a phase screen needs the shell as its host");
     return;
@@ -62,7 +62,7 @@ void Fase::start() {
   acertoErro.clear();
   b2 = {};
   // 3.
-  Shell& shell = *carregadorMain;
+  FluxoDaParte& shell = *carregadorMain;
   receberValorFase = shell.valor_fase;
   pergunta = shell.valor_pergunta;
   acerto = shell.acerto;

@@ -23,7 +23,7 @@ class TextField;
 
 namespace golvix {
 
-class Shell;
+class FluxoDaParte;
 
 class Fase final : public platform::Module {
  public:
@@ -66,7 +66,7 @@ class Fase final : public platform::Module {
   platform::Ref<platform::Slot> carregadorAnimacoes;
   std::string acertoErro;  ///< "acerto" or "erro" after an answer, read by the kick
   U32 pegarID = 0;         ///< the position clicked last, read by the kick
-  Shell* carregadorMain = nullptr;
+  FluxoDaParte* carregadorMain = nullptr;  ///< the shell
   platform::Channel channel = 0;
   double receberValorFase = 1;  ///< the phase number, read by the kick
   U32 pergunta = 1;

@@ -5,28 +5,28 @@
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "records/RegistroAluno.h"
-#include "shell/Shell.h"
+#include "shell/FluxoDaParte.h"
 
 namespace golvix {
 
 using namespace platform;
 
 void Fase::atualizarValores_finalFase() {
-  Shell& shell = *carregadorMain;
+  FluxoDaParte& shell = *carregadorMain;
   int n = static_cast<int>(shell.valor_parte.value());
   shell.valor_fase += 1;
   shell.acerto = static_cast<double>(acerto.value()) + contador2;
   shell.valor_pergunta = 1;
   shell.quantidadeAcertos = 0;
   shell.quantidadeBolasOuro = 0;
-  Record& r = shell.registroAtual();
+  Record& r = shell.registros().registroAtual();
   r.set(chave("fase", n), static_cast<double>(shell.valor_fase.value()));
   r.set(chave("pontosGanho", n), static_cast<double>(acerto.value()) + contador2);
   auto* relogio = findAs<TextField>("textoTimer");
   r.set(chave("tempoFase", n), relogio ? relogio->text() : std::string());
   r.set(chave("estrela", n), static_cast<double>(quantidadeEstrela.value()));
   if (shell.valor_fase == 5) r.set(chave("finalizado", n), true);
-  shell.gravaValor_as();
+  shell.registros().gravaValor_as();
   shell.quantidadeEstrela = 0;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
-#include "shell/Shell.h"
+#include "shell/FluxoDaParte.h"
 
 namespace golvix {
 

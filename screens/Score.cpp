@@ -7,7 +7,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
 #include "records/RegistroAluno.h"
-#include "shell/Shell.h"
+#include "shell/RegistrosDoJogador.h"
 
 namespace golvix {
 
@@ -26,7 +26,7 @@ std::string decimal(double v) {
 }  // namespace
 
 void Score::start() {
-  mcGame = host<Shell>();
+  mcGame = host<RegistrosDoJogador>();
   if (!mcGame) {
     logError("the score card needs the shell as its host");
     return;

@@ -7,13 +7,13 @@
 
 namespace golvix {
 
-class Shell;
+class RegistrosDoJogador;
 
 class Score final : public platform::Module {
  public:
   void start() override;
 
-  Shell* mcGame = nullptr;
+  RegistrosDoJogador* mcGame = nullptr;  ///< the shell
   U32 totalPontos = 0;
   U32 valorEstrela = 3;  ///< the lowest star count found so far
 };

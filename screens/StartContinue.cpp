@@ -5,7 +5,7 @@
 #include "platform/display/TextField.h"
 #include "records/RegistroAluno.h"
 #include "shell/DisplaySettings.h"
-#include "shell/Shell.h"
+#include "shell/FluxoDaParte.h"
 
 namespace golvix {
 
@@ -29,11 +29,11 @@ int StartContinue::parte() const {
   return static_cast<int>(carregadorMain->valor_parte.value());
 }
 Record& StartContinue::registro() {
-  return carregadorMain->registroAtual();
+  return carregadorMain->registros().registroAtual();
 }
 
 void StartContinue::start() {
-  carregadorMain = host<Shell>();
+  carregadorMain = host<FluxoDaParte>();
   if (!carregadorMain) {
     logError("the start/continue screen needs the shell as its host");
     return;
@@ -61,7 +61,7 @@ void StartContinue::start() {
 }
 
 void StartContinue::clickBtnContinue() {
-  Shell& shell = *carregadorMain;
+  FluxoDaParte& shell = *carregadorMain;
   shell.acerto = registro().get(chave("pontosGanho", parte())).asNumber();
   shell.valor_fase = registro().get(chave("fase", parte())).asNumber(1);
   shell.telaInstrucoes();
@@ -78,11 +78,11 @@ void StartContinue::clickBtnStart() {
 }
 
 void StartContinue::zerarDados() {
-  Shell& shell = *carregadorMain;
+  FluxoDaParte& shell = *carregadorMain;
   shell.valor_fase = 1;
   registro().set(chave("finalizado", parte()), false);
   atualizarDados_btnStart();
-  shell.gravaValor_as();
+  shell.registros().gravaValor_as();
   // Closes this screen; the shell is still there to call afterwards.
   shell.telaInstrucoes();
   shell.zerarVariaveis();

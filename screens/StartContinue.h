@@ -9,7 +9,7 @@
 
 namespace golvix {
 
-class Shell;
+class FluxoDaParte;
 
 class StartContinue final : public platform::Module {
  public:
@@ -23,7 +23,7 @@ class StartContinue final : public platform::Module {
   /// The operation's name shown for each part.
   static const char* nomeParte(int parte);
 
-  Shell* carregadorMain = nullptr;
+  FluxoDaParte* carregadorMain = nullptr;  ///< the shell
   TelaConfirmacao mcTelaConfirmacao;
 
  private:

@@ -154,10 +154,4 @@ void Shell::gravaUsuario_novo() {
   zerarVariaveis();
 }
 
-Record& Shell::registroAtual() {
-  if (pontuacao.empty()) pontuacao = listaInicial();
-  std::size_t i = linha < pontuacao.size() ? linha.value() : 0;
-  return pontuacao[i].record();
-}
-
 }  // namespace golvix

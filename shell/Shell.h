@@ -13,6 +13,8 @@
 #include "platform/display/Element.h"
 #include "platform/module/Module.h"
 #include "platform/module/Slot.h"
+#include "shell/FluxoDaParte.h"
+#include "shell/RegistrosDoJogador.h"
 #include "shell/U32.h"
 
 namespace platform {
@@ -23,20 +25,10 @@ class TextField;
 
 namespace golvix {
 
-class Shell final : public platform::Module {
+// The shell state (what the screens hand each other) comes from its two faces:
+// the player records and the flow through a part.
+class Shell final : public platform::Module, public RegistrosDoJogador, public FluxoDaParte {
  public:
-  // --- Shell state: what the screens hand each other ---------------------------
-  U32 valor_parte = 1;     ///< 1 addition, 2 subtraction, 3 multiplication, 4 division
-  U32 valor_fase = 1;      ///< 1 to 4; 5 right after a part's last phase
-  U32 valor_pergunta = 1;  ///< the question the next phase screen starts at
-  U32 acerto = 0;          ///< the part's running points
-  double quantidadeAcertos = 0;
-  U32 quantidadeBolasOuro = 0;
-  U32 quantidadeEstrela = 0;
-  platform::List pontuacao;  ///< the player records; index 0 is a placeholder
-  U32 linha = 0;             ///< index of the current player's record
-  std::string nomeDigitado, emailDigitado, numeroDigitado;
-
   // --- The shell's own elements ----------------------------------------------------
   platform::Element* mcPrincipal = nullptr;  ///< the main menu, with textoBemVindo
   platform::TextField* textoBemVindo = nullptr;
@@ -63,7 +55,7 @@ class Shell final : public platform::Module {
   void start() override;
 
   // Shell state (resets)
-  void zerarVariaveis();
+  void zerarVariaveis() override;
 
   // Screen loading and navigation
   platform::Slot& loadnovienum_novo(const std::string& path);
@@ -72,7 +64,7 @@ class Shell final : public platform::Module {
   void attach_sequenciaCorreta();
   void chamaTelaScore();
   void chamaTelaRanking();
-  void removerEscolhaFases();
+  void removerEscolhaFases() override;
   void chamaTelaEspera();
   void removeTelaEspera();
   void botoesPrincipais_setChildIndex();
@@ -91,33 +83,30 @@ class Shell final : public platform::Module {
   void clickBtn_divisao() { escolherParte(4); }
 
   // Dialogs between phases
-  void telaInstrucoes();
+  void telaInstrucoes() override;
   void clickBtnInstrucoes();
-  void funcaoErro();
+  void funcaoErro() override;
   void clickBtnErro();
-  void telaParabens();
+  void telaParabens() override;
   void clickBtnParabens();
   /// The end-of-part message for a stored star count.
   static const char* mensagemFimDeParte(double estrelas);
 
   // Soundtrack
   void tocarSomTrilha();
-  void diminuirSomTrilha();
-  void aumentarSomTrilha();
+  void diminuirSomTrilha() override;
+  void aumentarSomTrilha() override;
   void clickBtnSom();
   void posicao1_btnSom();
   void posicao2_btnSom();
   void setChildIndex_BtnSom();
 
   // Player records
-  void recebeValor();
-  void gravaValor();
-  void procurarNome();
-  void gravaUsuario_novo();
-  void gravaValor_as() { gravaValor(); }
-  void receberValor_as() { recebeValor(); }
-  /// The current player's record (the placeholder when `linha` is out of range).
-  platform::Record& registroAtual();
+  void recebeValor() override;
+  void gravaValor() override;
+  void procurarNome() override;
+  void gravaUsuario_novo() override;
+  RegistrosDoJogador& registros() override { return *this; }
 
  private:
   void escolherParte(int parte);
