@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "game/Comportamentos.h"
 #include "platform/app/MainLoop.h"
-#include "platform/module/Runtime.h"
-#include "platform/headless/SilentAudio.h"
 #include "platform/display/Clip.h"
+#include "platform/headless/SilentAudio.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Compositor.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/store/LocalStore.h"
-#include "game/Comportamentos.h"
 
 using namespace platform;
 using WallClock = std::chrono::steady_clock;

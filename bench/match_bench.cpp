@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "game/Comportamentos.h"
 #include "match/Fase.h"
 #include "platform/app/MainLoop.h"
-#include "platform/module/Runtime.h"
-#include "platform/headless/SilentAudio.h"
 #include "platform/display/TextField.h"
+#include "platform/headless/SilentAudio.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/render/Compositor.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/store/LocalStore.h"
-#include "game/Comportamentos.h"
 #include "shell/Shell.h"
 
 using namespace platform;
@@ -90,7 +90,8 @@ struct World {
     store = LocalStore::open(dir, clock);
     SvgDocument::registerFonts(assets / "fonts");
     rt = std::make_unique<Runtime>(
-        RuntimeServices{clock, scheduler, events, audio, http, *store, fonts}, behaviours(), assets);
+        RuntimeServices{clock, scheduler, events, audio, http, *store, fonts}, behaviours(),
+        assets);
   }
   ~World() {
     rt.reset();

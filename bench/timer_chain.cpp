@@ -10,8 +10,8 @@
 
 #include "bench/BenchSupport.h"
 #include "platform/app/MainLoop.h"
-#include "platform/module/Runtime.h"
 #include "platform/headless/SilentAudio.h"
+#include "platform/module/Runtime.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Fonts.h"
 #include "platform/sdl/SdlWindow.h"

@@ -2,10 +2,10 @@
 
 #include "match/Fase.h"
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "shell/DisplaySettings.h"
 #include "shell/FluxoDaParte.h"
 

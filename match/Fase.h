@@ -64,8 +64,8 @@ class Fase final : public platform::Module {
   bool inicio = false;
   platform::OneShotTimer timer;
   platform::Ref<platform::Slot> carregadorAnimacoes;
-  std::string acertoErro;  ///< "acerto" or "erro" after an answer, read by the kick
-  U32 pegarID = 0;         ///< the position clicked last, read by the kick
+  std::string acertoErro;                  ///< "acerto" or "erro" after an answer, read by the kick
+  U32 pegarID = 0;                         ///< the position clicked last, read by the kick
   FluxoDaParte* carregadorMain = nullptr;  ///< the shell
   platform::Channel channel = 0;
   double receberValorFase = 1;  ///< the phase number, read by the kick

@@ -2,10 +2,10 @@
 // ticks of tenths, and the 15 seconds of each question, an animation.
 
 #include "match/Fase.h"
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "shell/FluxoDaParte.h"
 
 namespace golvix {

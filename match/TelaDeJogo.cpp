@@ -1,9 +1,9 @@
 #include "match/TelaDeJogo.h"
 
 #include "match/Fase.h"
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
+#include "platform/module/Runtime.h"
 
 namespace golvix {
 

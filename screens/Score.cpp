@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "records/RegistroAluno.h"
 #include "shell/RegistrosDoJogador.h"
 

@@ -1,8 +1,8 @@
 #include "screens/StartContinue.h"
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "records/RegistroAluno.h"
 #include "shell/DisplaySettings.h"
 #include "shell/FluxoDaParte.h"

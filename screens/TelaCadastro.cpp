@@ -1,10 +1,10 @@
 #include "screens/TelaCadastro.h"
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/ScrollPane.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "records/RegistroAluno.h"
 #include "shell/DisplaySettings.h"
 #include "shell/Shell.h"

@@ -1,7 +1,7 @@
 #include "shell/Abertura.h"
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "shell/DisplaySettings.h"
 

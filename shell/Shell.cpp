@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "records/ArquivoRegistros.h"
 #include "records/RegistroAluno.h"

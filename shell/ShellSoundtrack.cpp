@@ -2,9 +2,9 @@
 // lowered during kicks, muted and unmuted by the sound button. It concerns the
 // soundtrack only: the screens' own sounds keep their volumes.
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
+#include "platform/module/Runtime.h"
 #include "shell/Shell.h"
 
 namespace golvix {

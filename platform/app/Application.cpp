@@ -12,16 +12,16 @@
 
 #include "platform/app/MainLoop.h"
 #include "platform/app/Prewarm.h"
-#include "platform/module/Runtime.h"
 #include "platform/app/Script.h"
-#include "platform/sdl/SdlAudio.h"
-#include "platform/headless/SilentAudio.h"
 #include "platform/core/Log.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/SilentAudio.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlProcess.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/store/LocalStore.h"
@@ -49,8 +49,10 @@ std::string usageText(const ProgramInfo& program) {
   std::ostringstream out;
   auto line = [&out](const std::string& flag, const std::string& help) {
     out << "  " << flag;
-    if (flag.size() < 19) out << std::string(19 - flag.size(), ' ');
-    else out << "\n" << std::string(21, ' ');
+    if (flag.size() < 19)
+      out << std::string(19 - flag.size(), ' ');
+    else
+      out << "\n" << std::string(21, ' ');
     out << help << "\n";
   };
   out << "Usage: " << program.name << " [options]\n" << program.summary << "\n\n";
@@ -83,8 +85,8 @@ std::string usageText(const ProgramInfo& program) {
   return out.str();
 }
 
-bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args,
-                  AppOptions& o, std::string* error) {
+bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args, AppOptions& o,
+                  std::string* error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -289,8 +291,8 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     auto window = SdlWindow::open(fonts, clock, false, &error);
     stage("window");
     if (!window) {
-      std::cerr << name << ": cannot open a window: " << error << "\nRun it without a window: "
-                << name << " --headless\n";
+      std::cerr << name << ": cannot open a window: " << error
+                << "\nRun it without a window: " << name << " --headless\n";
       return 1;
     }
     if (o.width != 800 || o.height != 600) window->setSize(o.width, o.height);

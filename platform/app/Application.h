@@ -55,8 +55,8 @@ struct AppOptions {
 };
 
 /// Parses the flags; false with a message for anything it does not know.
-bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args,
-                  AppOptions& out, std::string* error);
+bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args, AppOptions& out,
+                  std::string* error);
 std::string usageText(const ProgramInfo& program);
 
 /// `$XDG_CONFIG_HOME/NAME/NAME.conf`, or `~/.config/NAME/NAME.conf`.

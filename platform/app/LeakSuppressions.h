@@ -22,7 +22,7 @@ inline const char* thirdPartyLeaks() {
 
 #if defined(__SANITIZE_ADDRESS__)
 /// Read by the sanitizer at start; define it in exactly one file of a program.
-#define PLATFORM_LEAK_SUPPRESSIONS                         \
+#define PLATFORM_LEAK_SUPPRESSIONS                       \
   extern "C" const char* __lsan_default_suppressions() { \
     return platform::thirdPartyLeaks();                  \
   }

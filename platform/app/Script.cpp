@@ -5,12 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/backend/Backend.h"
-#include "platform/module/Runtime.h"
 #include "platform/audio/Audio.h"
+#include "platform/backend/Backend.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextEditor.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/ValueJson.h"
 

@@ -2,10 +2,7 @@
 
 namespace platform {
 
-Scheduler::~Scheduler() {
-  for (auto& [key, e] : queue_)
-    if (e.scope) e.scope->removeHook(e.hook);
-}
+Scheduler::~Scheduler() = default;
 
 Scheduler::TimerId Scheduler::after(Micros delay, std::function<void()> fn, Scope* scope) {
   if (scope && scope->cancelled()) return 0;
@@ -13,34 +10,16 @@ Scheduler::TimerId Scheduler::after(Micros delay, std::function<void()> fn, Scop
   Micros due = clock_.now() + (delay > 0 ? delay : 0);
   Entry e;
   e.fn = std::move(fn);
-  if (scope) {
-    e.scope = scope;
-    e.hook = scope->addHook([this, id] {
-      // The scope is going: forget it before dropping the timer.
-      auto it = index_.find(id);
-      if (it == index_.end()) return;
-      auto q = queue_.find({it->second, id});
-      q->second.scope = nullptr;
-      queue_.erase(q);
-      index_.erase(it);
-    });
-  }
+  e.work = ScopedWork(scope, [this, id] { cancel(id); });
   queue_.emplace(Key{due, id}, std::move(e));
   index_.emplace(id, due);
   return id;
 }
 
-void Scheduler::release(Entry& e) {
-  if (e.scope) e.scope->removeHook(e.hook);
-  e.scope = nullptr;
-}
-
 bool Scheduler::cancel(TimerId id) {
   auto it = index_.find(id);
   if (it == index_.end()) return false;
-  auto q = queue_.find({it->second, id});
-  release(q->second);
-  queue_.erase(q);
+  queue_.erase({it->second, id});
   index_.erase(it);
   return true;
 }
@@ -54,7 +33,7 @@ bool Scheduler::fireNext(Micros until) {
   if (queue_.empty() || queue_.begin()->first.first > until) return false;
   auto node = queue_.extract(queue_.begin());
   index_.erase(node.key().second);
-  release(node.mapped());
+  node.mapped().work.release();
   // The entry is gone before it runs, so the call-back may set or cancel timers freely.
   auto fn = std::move(node.mapped().fn);
   fn();

@@ -44,10 +44,8 @@ class Scheduler {
   using Key = std::pair<Micros, TimerId>;
   struct Entry {
     std::function<void()> fn;
-    Scope* scope = nullptr;
-    Scope::HookId hook = 0;
+    ScopedWork work;
   };
-  void release(Entry& e);
 
   const Clock& clock_;
   std::map<Key, Entry> queue_;

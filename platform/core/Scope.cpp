@@ -33,4 +33,36 @@ void Scope::removeHook(HookId id) {
   hooks_.erase(id);
 }
 
+ScopedWork::ScopedWork(Scope* scope, std::function<void()> onCancel) {
+  if (!scope) return;
+  id_ = scope->addHook(std::move(onCancel));
+  if (id_ == 0) return;  // the scope was cancelled already: the work is undone
+  scope_ = scope;
+  alive_ = scope->aliveFlag();
+}
+
+ScopedWork& ScopedWork::operator=(ScopedWork&& o) noexcept {
+  if (this != &o) {
+    release();
+    scope_ = o.scope_;
+    alive_ = std::move(o.alive_);
+    id_ = o.id_;
+    o.scope_ = nullptr;
+    o.id_ = 0;
+  }
+  return *this;
+}
+
+bool ScopedWork::held() const {
+  auto alive = alive_.lock();
+  return scope_ && alive && *alive;
+}
+
+void ScopedWork::release() {
+  if (held()) scope_->removeHook(id_);
+  scope_ = nullptr;
+  alive_.reset();
+  id_ = 0;
+}
+
 }  // namespace platform

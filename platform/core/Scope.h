@@ -49,6 +49,34 @@ class Scope {
   HookId nextId_ = 1;
 };
 
+/// One piece of pending work held for a scope (a timer, a tween, a sound, a
+/// request, a frame event): while it is held, cancelling the scope runs the
+/// work's cancel action once; when the work ends by itself, releasing (or
+/// destroying) this forgets it. It never touches a scope that is cancelled or
+/// gone, so the work may outlive its scope safely.
+class ScopedWork {
+ public:
+  ScopedWork() = default;
+  /// Holds the work for `scope` (nothing when null). On a cancelled scope
+  /// `onCancel` runs at once.
+  ScopedWork(Scope* scope, std::function<void()> onCancel);
+  ScopedWork(ScopedWork&& o) noexcept { *this = std::move(o); }
+  ScopedWork& operator=(ScopedWork&& o) noexcept;
+  ScopedWork(const ScopedWork&) = delete;
+  ScopedWork& operator=(const ScopedWork&) = delete;
+  ~ScopedWork() { release(); }
+
+  /// The work ended by itself: its scope forgets it. Idempotent.
+  void release();
+  /// Held for a scope that is still live.
+  bool held() const;
+
+ private:
+  Scope* scope_ = nullptr;
+  std::weak_ptr<const bool> alive_;
+  Scope::HookId id_ = 0;
+};
+
 /// A subscription that ends when this token is destroyed or reset.
 class Subscription {
  public:

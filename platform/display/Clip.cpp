@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "platform/core/Log.h"
-#include "platform/display/Stage.h"
 #include "platform/display/Behaviour.h"
+#include "platform/display/Stage.h"
 
 namespace platform {
 namespace {
@@ -81,8 +81,17 @@ bool Clip::gotoAndPlay(std::string_view label) {
 }
 
 void Clip::addFrameEvent(int frame, std::function<void()> fn, Scope* scope) {
-  codeEvents_.emplace(frame,
-                      scope ? std::function<void()>(scope->guard(std::move(fn))) : std::move(fn));
+  if (scope && scope->cancelled()) return;
+  std::uint64_t id = nextEventId_++;
+  auto it = codeEvents_.emplace(frame, CodeEvent{id, std::move(fn), {}});
+  it->second.work = ScopedWork(scope, [this, frame, id] {
+    auto [b, e] = codeEvents_.equal_range(frame);
+    for (auto i = b; i != e; ++i)
+      if (i->second.id == id) {
+        codeEvents_.erase(i);
+        return;
+      }
+  });
 }
 
 void Clip::jump(int frame, bool play) {
@@ -137,10 +146,17 @@ void Clip::runEvents(int frame) {
     }
   }
   if (codeEvents_.count(frame)) {
-    std::vector<std::function<void()>> fns;
+    // Ids, not the functions: an event may take other events off as it runs.
+    std::vector<std::uint64_t> ids;
     auto [b, e] = codeEvents_.equal_range(frame);
-    for (auto i = b; i != e; ++i) fns.push_back(i->second);
-    for (auto& fn : fns) fn();
+    for (auto i = b; i != e; ++i) ids.push_back(i->second.id);
+    for (std::uint64_t id : ids) {
+      auto [from, to] = codeEvents_.equal_range(frame);
+      auto found = std::find_if(from, to, [id](const auto& kv) { return kv.second.id == id; });
+      if (found == to) continue;
+      auto fn = found->second.fn;  // the event may replace itself
+      fn();
+    }
   }
   --eventDepth_;
 }

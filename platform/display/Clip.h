@@ -69,7 +69,13 @@ class Clip : public Element {
   bool arrived_ = false;
   std::uint64_t moves_ = 0;  ///< counts jumps of the playhead
   int eventDepth_ = 0;
-  std::multimap<int, std::function<void()>> codeEvents_;
+  struct CodeEvent {
+    std::uint64_t id;
+    std::function<void()> fn;
+    ScopedWork work;  ///< cancelling its scope takes the event off
+  };
+  std::multimap<int, CodeEvent> codeEvents_;
+  std::uint64_t nextEventId_ = 1;
 };
 
 }  // namespace platform

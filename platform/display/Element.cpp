@@ -4,8 +4,8 @@
 #include <deque>
 
 #include "platform/core/Log.h"
-#include "platform/display/Stage.h"
 #include "platform/display/Behaviour.h"
+#include "platform/display/Stage.h"
 
 namespace platform {
 namespace {

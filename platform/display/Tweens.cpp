@@ -4,10 +4,7 @@
 
 namespace platform {
 
-Tweens::~Tweens() {
-  for (auto& t : tweens_)
-    if (t.scope) t.scope->removeHook(t.hook);
-}
+Tweens::~Tweens() = default;
 
 Tweens::TweenId Tweens::start(Element& element, const TweenTarget& to, double seconds, Ease ease,
                               Scope* scope) {
@@ -24,22 +21,12 @@ Tweens::TweenId Tweens::start(Element& element, const TweenTarget& to, double se
   t.start = clock_.now();
   t.duration = static_cast<Micros>(std::max(0.0, seconds) * 1e6);
   t.ease = ease;
-  t.scope = scope;
-  t.hook = scope ? scope->addHook([this, id = t.id] {
-    auto it =
-        std::find_if(tweens_.begin(), tweens_.end(), [&](const Tween& x) { return x.id == id; });
-    if (it != tweens_.end()) {
-      it->scope = nullptr;
-      tweens_.erase(it);
-    }
-  })
-                 : 0;
+  t.work = ScopedWork(scope, [this, id = t.id] { cancel(id); });
   tweens_.push_back(std::move(t));
   return tweens_.back().id;
 }
 
 void Tweens::drop(std::size_t i) {
-  if (tweens_[i].scope) tweens_[i].scope->removeHook(tweens_[i].hook);
   tweens_.erase(tweens_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 

@@ -22,6 +22,8 @@ class Tweens {
 
   explicit Tweens(const Clock& clock) : clock_(clock) {}
   ~Tweens();
+  Tweens(const Tweens&) = delete;
+  Tweens& operator=(const Tweens&) = delete;
 
   /// Moves each given property from the value it has now to the target, starting
   /// at once. Ends early, silently, when the element goes or the scope is cancelled.
@@ -41,8 +43,7 @@ class Tweens {
     TweenTarget from, to;
     Micros start, duration;
     Ease ease;
-    Scope* scope;
-    Scope::HookId hook;
+    ScopedWork work;
   };
   void drop(std::size_t i);
 

@@ -41,10 +41,7 @@ SilentAudio::SilentAudio(Scheduler& scheduler, std::filesystem::path cacheHint)
 
 SilentAudio::~SilentAudio() {
   // Scopes and the scheduler may outlive this object: leave nothing of it behind.
-  for (auto& [channel, p] : playbacks_) {
-    scheduler_.cancel(p.timer);
-    if (p.scope) p.scope->removeHook(p.hook);
-  }
+  for (auto& [channel, p] : playbacks_) scheduler_.cancel(p.timer);
 }
 
 std::optional<Micros> SilentAudio::measure(const std::filesystem::path& file, std::string& error) {
@@ -81,10 +78,7 @@ PlayResult SilentAudio::play(const std::filesystem::path& file, double volume,
   // The scope hook and not the timer's own scope: cancelling must also forget the
   // playback, so that it leaves playing() at once.
   p.timer = scheduler_.after(p.length, [this, channel] { finish(channel); });
-  if (scope) {
-    p.scope = scope;
-    p.hook = scope->addHook([this, channel] { drop(channel, true); });
-  }
+  p.work = ScopedWork(scope, [this, channel] { drop(channel); });
   playbacks_.emplace(channel, std::move(p));
   return {channel, {}};
 }
@@ -93,17 +87,15 @@ void SilentAudio::finish(Channel channel) {
   auto it = playbacks_.find(channel);
   if (it == playbacks_.end()) return;
   auto onEnd = std::move(it->second.onEnd);
-  if (it->second.scope) it->second.scope->removeHook(it->second.hook);
   playbacks_.erase(it);
   // Gone before the handler runs, which may play, stop or cancel anything.
   if (onEnd) onEnd();
 }
 
-void SilentAudio::drop(Channel channel, bool fromScope) {
+void SilentAudio::drop(Channel channel) {
   auto it = playbacks_.find(channel);
   if (it == playbacks_.end()) return;
   scheduler_.cancel(it->second.timer);
-  if (it->second.scope && !fromScope) it->second.scope->removeHook(it->second.hook);
   playbacks_.erase(it);
 }
 
@@ -113,11 +105,11 @@ void SilentAudio::setVolume(Channel channel, double volume) {
 }
 
 void SilentAudio::stop(Channel channel) {
-  drop(channel, false);
+  drop(channel);
 }
 
 void SilentAudio::stopAll() {
-  while (!playbacks_.empty()) drop(playbacks_.begin()->first, false);
+  while (!playbacks_.empty()) drop(playbacks_.begin()->first);
 }
 
 bool SilentAudio::isPlaying(Channel channel) const {

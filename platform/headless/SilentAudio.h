@@ -40,8 +40,7 @@ class SilentAudio final : public Audio {
     Micros length = 0;
     Scheduler::TimerId timer = 0;
     std::function<void()> onEnd;
-    Scope* scope = nullptr;
-    Scope::HookId hook = 0;
+    ScopedWork work;
   };
   /// A file's length as last measured, with what identified that version of it.
   struct Measure {
@@ -55,7 +54,7 @@ class SilentAudio final : public Audio {
   std::optional<Micros> measure(const std::filesystem::path& file, std::string& error);
   void finish(Channel channel);
   /// Forgets a playback without its end event.
-  void drop(Channel channel, bool fromScope);
+  void drop(Channel channel);
 
   Scheduler& scheduler_;
   std::map<Channel, Playback> playbacks_;

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "platform/module/Runtime.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/module/ModuleLoader.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 
 namespace platform {

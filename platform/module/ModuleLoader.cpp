@@ -1,6 +1,5 @@
 #include "platform/module/ModuleLoader.h"
 
-#include "platform/module/Runtime.h"
 #include "platform/core/Log.h"
 #include "platform/display/Art.h"
 #include "platform/display/Clip.h"
@@ -8,9 +7,10 @@
 #include "platform/display/ScrollPane.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
+#include "platform/module/BehaviourTable.h"
 #include "platform/module/Module.h"
 #include "platform/module/ModuleFile.h"
-#include "platform/module/BehaviourTable.h"
+#include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/render/SvgDocument.h"
 

@@ -199,8 +199,6 @@ SdlAudio::~SdlAudio() {
     gLink.stream = 0;
   }
   alive_.reset();  // end events already posted find nobody
-  for (auto& [channel, p] : playbacks_)
-    if (p.scope) p.scope->removeHook(p.hook);
   if (open_ && !suspended_) {
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
@@ -326,10 +324,7 @@ PlayResult SdlAudio::keep(Channel channel, const std::filesystem::path& file, do
   p.length = length;
   p.mixerChannel = mixerChannel;
   p.onEnd = std::move(onEnd);
-  if (scope) {
-    p.scope = scope;
-    p.hook = scope->addHook([this, channel] { halt(channel, true); });
-  }
+  p.work = ScopedWork(scope, [this, channel] { halt(channel); });
   playbacks_.emplace(channel, std::move(p));
   return {channel, {}};
 }
@@ -339,17 +334,15 @@ void SdlAudio::ended(int mixerChannel, Channel channel) {
   // Not found: stopped after its end was posted, so its end event never comes.
   if (it == playbacks_.end() || it->second.mixerChannel != mixerChannel) return;
   auto onEnd = std::move(it->second.onEnd);
-  if (it->second.scope) it->second.scope->removeHook(it->second.hook);
   playbacks_.erase(it);
   if (onEnd) onEnd();
   noteIdle();
 }
 
-void SdlAudio::halt(Channel channel, bool fromScope) {
+void SdlAudio::halt(Channel channel) {
   auto it = playbacks_.find(channel);
   if (it == playbacks_.end()) return;
   int mixerChannel = it->second.mixerChannel;
-  if (it->second.scope && !fromScope) it->second.scope->removeHook(it->second.hook);
   playbacks_.erase(it);
   bool stillOurs;
   {
@@ -387,11 +380,11 @@ void SdlAudio::setVolume(Channel channel, double volume) {
 }
 
 void SdlAudio::stop(Channel channel) {
-  halt(channel, false);
+  halt(channel);
 }
 
 void SdlAudio::stopAll() {
-  while (!playbacks_.empty()) halt(playbacks_.begin()->first, false);
+  while (!playbacks_.empty()) halt(playbacks_.begin()->first);
 }
 
 bool SdlAudio::isPlaying(Channel channel) const {

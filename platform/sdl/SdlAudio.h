@@ -55,8 +55,7 @@ class SdlAudio final : public Audio {
     Micros length = 0;
     int mixerChannel = -1;  ///< kStream for the music stream
     std::function<void()> onEnd;
-    Scope* scope = nullptr;
-    Scope::HookId hook = 0;
+    ScopedWork work;
   };
 
   static constexpr int kStream = -1;
@@ -70,7 +69,7 @@ class SdlAudio final : public Audio {
   const Chunk* load(const std::filesystem::path& file, std::string& error);
   /// A mixer channel reported its sound done; runs on the main thread.
   void ended(int mixerChannel, Channel channel);
-  void halt(Channel channel, bool fromScope);
+  void halt(Channel channel);
   /// Notes a playback that has started, so its end and its scope are followed.
   PlayResult keep(Channel channel, const std::filesystem::path& file, double volume, Micros length,
                   int mixerChannel, std::function<void()> onEnd, Scope* scope);

@@ -235,8 +235,10 @@ class CurlHttpClientTest : public ::testing::Test {
   void TearDown() override { setLogLevel(savedLevel_); }
 
   // Longer than any wait below, so only an abort can end a silent transfer early.
-  HttpOptions options{
-      .connectTimeoutMs = 1000, .totalTimeoutMs = 10000, .maxBodyBytes = 1 << 20, .userAgent = "golvix-test/1"};
+  HttpOptions options{.connectTimeoutMs = 1000,
+                      .totalTimeoutMs = 10000,
+                      .maxBodyBytes = 1 << 20,
+                      .userAgent = "golvix-test/1"};
   EventQueue queue;
   Scope scope;
   LogLevel savedLevel_ = LogLevel::Info;

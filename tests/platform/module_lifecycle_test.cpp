@@ -8,8 +8,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
-#include "platform/module/Module.h"
 #include "platform/module/BehaviourTable.h"
+#include "platform/module/Module.h"
 #include "platform/module/Slot.h"
 #include "tests/support/TestGame.h"
 

@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <random>
 
+#include "game/Comportamentos.h"
+#include "game/Programa.h"
 #include "platform/app/Script.h"
-#include "platform/headless/SilentAudio.h"
 #include "platform/display/TextField.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/SilentAudio.h"
 #include "platform/module/Slot.h"
 #include "platform/render/Fonts.h"
 #include "platform/store/LocalStore.h"
-#include "game/Comportamentos.h"
-#include "game/Programa.h"
 
 namespace golvix::test {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/app/MainLoop.h"
-#include "platform/module/Runtime.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventQueue.h"
 #include "platform/core/Scheduler.h"
 #include "platform/module/BehaviourTable.h"
+#include "platform/module/Runtime.h"
 #include "tests/support/FakeHttpClient.h"
 
 namespace platform {
