@@ -216,15 +216,24 @@ void Fase::funcaoAcertoErro() {
     slot->remove();
   }
   if (botaoEstrela_ && botaoEstrela_e_) botaoEstrela_e_->show();
+  proximaPergunta(DepoisDe::Chute);
+}
+
+void Fase::proximaPergunta(DepoisDe depois) {
+  bool chute = depois == DepoisDe::Chute;
   if (pergunta < Banco::kPerguntas) {
-    if (auto* bola = findAs<Clip>("mcBola")) bola->gotoAndPlay(1);
+    if (chute) {
+      if (auto* bola = findAs<Clip>("mcBola")) bola->gotoAndPlay(1);
+    }
     pergunta += 1;
-    comecarTimer();
+    // The phase clock stood still during the kick; a time-out never stops it.
+    if (chute) comecarTimer();
     comecarTimer_questao();
     jogarTextos();
     habilitarAlternativas();
   } else {
-    fimDaFase(variantes.parabensNoFim);
+    // Only a last question answered and kicked may lead to the congratulations.
+    fimDaFase(chute && variantes.parabensNoFim);
   }
 }
 

@@ -83,6 +83,10 @@ class Fase final : public platform::Module {
   std::mt19937 gerador{std::random_device{}()};
 
  private:
+  enum class DepoisDe { Chute, TempoEsgotado };
+  /// The next question after a kick or a time-out, or the phase end after the
+  /// last one.
+  void proximaPergunta(DepoisDe depois);
   void tick();
   void tempoEsgotado();
   void fimDaFase(bool parabens);

@@ -54,8 +54,7 @@ void Fase::clickBotaoErro() {
 void Fase::clickBotaoAcerto() {
   acerto = variantes.acertoAtalho;
   quantidadeEstrela = variantes.estrelasAtalho;
-  atualizarValores_finalFase();
-  carregadorMain->telaInstrucoes();
+  fimDaFase(false);
 }
 
 void Fase::onRemoved() {

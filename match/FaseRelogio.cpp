@@ -50,8 +50,7 @@ void Fase::tempoEsgotado() {
   if (mcRelogio_) mcRelogio_->stop();  // frozen where it stands until the whistle ends
   auto fim = [this] {
     voltarTimer_questao();
-    atualizarValores_finalFase();
-    carregadorMain->telaInstrucoes();
+    fimDaFase(false);
   };
   PlayResult r = playSound("../sounds/apitoFinal.mp3", 1, fim);
   channel = r.channel;
@@ -73,15 +72,7 @@ void Fase::acabouTempo15Segundos() {
   channel = playSound("../sounds/somErro.mp3", 1, nullptr).channel;
   if (acerto != 0) acerto -= 1;
   mostrarPontos();
-  if (pergunta < Banco::kPerguntas) {
-    pergunta += 1;
-    habilitarAlternativas();
-    jogarTextos();
-    comecarTimer_questao();
-  } else {
-    atualizarValores_finalFase();
-    carregadorMain->telaInstrucoes();
-  }
+  proximaPergunta(DepoisDe::TempoEsgotado);
 }
 
 }  // namespace golvix

@@ -44,6 +44,7 @@ void Clip::play() {
   setPlaying(true);
 }
 void Clip::stop() {
+  holdOneStep_ = false;
   setPlaying(false);
 }
 
@@ -98,8 +99,15 @@ void Clip::jump(int frame, bool play) {
   frame = std::clamp(frame, 1, totalFrames());
   ++moves_;
   arrived_ = true;  // a jump before the first showing replaces it
+  holdOneStep_ = play && stage() && !stage()->steppingFrames();
   setPlaying(play);
   enterFrame(frame);
+}
+
+bool Clip::takeHeldStep() {
+  bool held = holdOneStep_;
+  holdOneStep_ = false;
+  return held;
 }
 
 void Clip::advance(int n) {

@@ -45,6 +45,10 @@ class Clip : public Element {
   /// Moves the playhead on by up to n frames, running every entered frame's
   /// events once; stops early when it stops playing or an event moves it.
   void advance(int n = 1);
+  /// True once after the clip was sent playing to a frame between two frame
+  /// steps (by a timer or a click): that frame is then shown for the whole next
+  /// step before the playhead moves on, as for a clip that lands on the stage.
+  bool takeHeldStep();
   /// First showing on the stage: runs the events of the current frame once.
   void arrive();
   bool arrived() const { return arrived_; }
@@ -67,6 +71,7 @@ class Clip : public Element {
   int frame_ = 1;
   bool playing_ = false;
   bool arrived_ = false;
+  bool holdOneStep_ = false;
   std::uint64_t moves_ = 0;  ///< counts jumps of the playhead
   int eventDepth_ = 0;
   struct CodeEvent {

@@ -59,6 +59,10 @@ class Stage final : public Element {
   bool focusRectEnabled() const { return focusRect_; }
   void setFocusRectEnabled(bool v);
 
+  /// True while the runtime steps the frames of the playing clips.
+  bool steppingFrames() const { return steppingFrames_; }
+  void setSteppingFrames(bool v) { steppingFrames_ = v; }
+
   const DisplaySettings& displaySettings() const { return settings_; }
   void applyDisplaySettings(const DisplaySettings& s);
 
@@ -73,6 +77,7 @@ class Stage final : public Element {
   std::vector<Ref<Clip>> arrived_;
   Ref<TextField> focus_;
   bool focusRect_ = true;
+  bool steppingFrames_ = false;
   DisplaySettings settings_;
   FontSource* fonts_ = nullptr;
 };

@@ -33,13 +33,17 @@ Slot& Runtime::loadRootModule(std::string_view path) {
 
 void Runtime::stepFrame(int steps) {
   steps = std::max(1, steps);
+  stage_->setSteppingFrames(true);
   for (auto& ref : stage_->playingClips()) {
     Clip* c = ref.get();
-    if (c && c->onStage() && c->playing() && c->arrived()) c->advance(steps);
+    if (!c || !c->onStage() || !c->playing() || !c->arrived()) continue;
+    int n = c->takeHeldStep() ? steps - 1 : steps;
+    if (n > 0) c->advance(n);
   }
   // Screens that arrive now show the frame they start on (or jump to) first;
   // their clips move from the next step on.
   loader_->completePending();
+  stage_->setSteppingFrames(false);
   // A first frame's events may show more clips; they get their first frame too.
   for (int round = 0; round < 8 && stage_->hasArrivedClips(); ++round) {
     for (auto& ref : stage_->takeArrivedClips()) {

@@ -96,6 +96,29 @@ TEST_F(ClockTest, AQuestionRunningOutCostsAPointAndKeepsTheRun) {
   EXPECT_FALSE(kickPlaying()) << "no kick for a time-out";
 }
 
+TEST_F(ClockTest, EveryQuestionGetsItsFullFifteenSeconds) {
+  // From the stopwatch's start to its time-out, for a question that follows a
+  // kick and for one that follows a time-out.
+  Fase& f = openPhase();
+  auto* relogio = f.findAs<Clip>("mcRelogio");
+  ASSERT_NE(relogio, nullptr);
+  std::vector<Micros> started, timedOut;
+  relogio->addFrameEvent(
+      2, [&] { started.push_back(game().clock().now()); }, &f.scope());
+  relogio->addFrameEvent(
+      452, [&] { timedOut.push_back(game().clock().now()); }, &f.scope());
+  answer(true);
+  game().wait(15100);
+  game().wait(15100);
+  ASSERT_EQ(timedOut.size(), 2u);
+  ASSERT_GE(started.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    Micros took = timedOut[k] - started[k];
+    EXPECT_GE(took, ms(15000)) << (k == 0 ? "after a kick" : "after a time-out");
+    EXPECT_LT(took, ms(15034)) << (k == 0 ? "after a kick" : "after a time-out");
+  }
+}
+
 TEST_F(ClockTest, ATimeOutAtZeroPointsStaysAtZero) {
   openPhase();
   game().wait(15050);
