@@ -62,7 +62,8 @@ PlayResult Module::playSound(std::string_view path, double volume, std::function
   if (scope_.cancelled()) return {0, "the module was unloaded"};
   auto file = (dir_ / std::string(path)).lexically_normal();
   PlayResult r = runtime_->audio().play(file, volume, std::move(onEnd), &scope_);
-  if (!r.ok()) logInfo("sound ", file.string(), " not played: ", r.error);
+  if (!r.ok() && runtime_->firstReport("sound " + file.string()))
+    logWarn("sound ", file.string(), " cannot play (", r.error, "); the game goes on without it");
   return r;
 }
 

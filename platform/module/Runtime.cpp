@@ -65,6 +65,10 @@ bool Runtime::busy() const {
          tweens_.active();
 }
 
+bool Runtime::firstReport(std::string_view key) {
+  return reported_.emplace(key).second;
+}
+
 bool Runtime::requestExit() {
   ExitingEvent ev;
   auto listeners = exitListeners_;

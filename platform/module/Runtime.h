@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,10 @@ class Runtime {
   void collect() { stage_->collectRemoved(); }
   /// Something animates or a load is under way, so frames are needed.
   bool busy() const;
+  /// True the first time a problem is reported under `key` in this run, so that
+  /// one that repeats (a sound that cannot load, played at every kick) is logged once.
+  bool firstReport(std::string_view key);
+
   /// Frame steps taken so far.
   std::uint64_t frameCount() const { return frames_; }
 
@@ -117,6 +122,7 @@ class Runtime {
   std::uint64_t nextListener_ = 1;
   bool exitRequested_ = false;
   std::uint64_t frames_ = 0;
+  std::set<std::string, std::less<>> reported_;
 };
 
 }  // namespace platform

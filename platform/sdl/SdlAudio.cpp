@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <system_error>
 
@@ -49,6 +52,30 @@ double clampVolume(double v) {
 
 int mixVolume(double v) {
   return static_cast<int>(std::lround(clampVolume(v) * MIX_MAX_VOLUME));
+}
+
+// alsa-lib writes lines of its own on stderr when no sound card answers; our own
+// single line says so, and alsa's go to the debug log.
+void alsaLine(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+  if (logLevel() > LogLevel::Debug) return;
+  char text[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(text, sizeof text, fmt, args);
+  va_end(args);
+  logDebug("audio: alsa ", file, ":", line, " ", function, ": ", text, err ? " (error)" : "");
+}
+
+void quietAlsa() {
+  static const bool done = [] {
+    // The same library SDL opens for its ALSA driver; it stays loaded.
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+    return set && set(alsaLine) == 0;
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -111,7 +138,16 @@ SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle)
     logError("audio: ", openError_);
     return;
   }
-  if (!openDevice()) return;
+  opening_ = std::thread([this] {
+    quietAlsa();
+    opened_ = openDevice();
+  });
+}
+
+void SdlAudio::awaitOpen() {
+  if (!opening_.joinable()) return;
+  opening_.join();
+  if (!opened_) return;
   open_ = true;
   startMixer();
 }
@@ -189,6 +225,7 @@ bool SdlAudio::openDevice() {
 }
 
 SdlAudio::~SdlAudio() {
+  awaitOpen();
   if (idle_ && idleTimer_) idle_->cancel(idleTimer_);
   if (linked_) {
     std::lock_guard lock(gLink.mutex);
@@ -237,6 +274,7 @@ const SdlAudio::Chunk* SdlAudio::load(const std::filesystem::path& file, std::st
 
 PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
                           std::function<void()> onEnd, Scope* scope) {
+  awaitOpen();
   if (!open_) return {0, openError_};
   if (scope && scope->cancelled()) return {0, "its scope was already cancelled"};
   if (idleTimer_) {

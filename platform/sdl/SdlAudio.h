@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -21,7 +22,8 @@ namespace platform {
 
 class SdlAudio final : public Audio {
  public:
-  /// Opens the audio device (or the dummy one). End events are posted to
+  /// Opens the audio device (or the dummy one) on a thread of its own, so the
+  /// first frame never waits for it; the first play does. End events are posted to
   /// `mainQueue`; elapsed times read `clock`. Only one may be open at a time, as
   /// the mixer is one per process; a second one fails every play.
   /// With `idle`, the device is closed after a few seconds with nothing playing
@@ -41,7 +43,10 @@ class SdlAudio final : public Audio {
   std::vector<PlayingSound> playing() const override;
 
   /// False when no device, not even the dummy one, could be opened.
-  bool open() const { return open_; }
+  bool open() {
+    awaitOpen();
+    return open_;
+  }
   /// The device is closed for now, to be opened at the next play.
   bool suspended() const { return suspended_; }
 
@@ -61,6 +66,8 @@ class SdlAudio final : public Audio {
   static constexpr int kStream = -1;
 
   bool openDevice();
+  /// Waits for the first opening of the device, then sets the mixer up.
+  void awaitOpen();
   void startMixer();
   void noteIdle();
   void suspend();
@@ -79,6 +86,8 @@ class SdlAudio final : public Audio {
   bool linked_ = false;     // this object receives the mixer's channel ends
   bool subsystem_ = false;  // SDL's audio subsystem is initialised by us
   bool open_ = false;
+  std::thread opening_;
+  bool opened_ = false;  ///< what the opening thread found
   bool suspended_ = false;
   Scheduler* idle_ = nullptr;
   Scheduler::TimerId idleTimer_ = 0;

@@ -7,6 +7,7 @@
 #include "match/TelaDeJogo.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MatchFixture.h"
 
 namespace golvix::test {
@@ -106,6 +107,16 @@ TEST_F(KickTest, AKickThatCannotLoadDoesNotBlockTheQuestion) {
   EXPECT_EQ(points(), "1");
   EXPECT_TRUE(f.find("alternativa1")->hasClickHandler());
   EXPECT_FALSE(kickPlaying());
+}
+
+TEST_F(KickTest, ASoundThatCannotPlayIsLoggedOnceAndTheKickGoesOn) {
+  LogCapture log;
+  Fase& f = openPhase();
+  game().audio().failing = {"bola.mp3", "somTorcida_acerto.mp3"};
+  for (int k = 0; k < 3; ++k) answer(true);
+  EXPECT_EQ(f.pergunta, 4u) << "every kick still called back";
+  EXPECT_EQ(log.count("bola.mp3"), 1);
+  EXPECT_EQ(log.count("somTorcida_acerto.mp3"), 1);
 }
 
 }  // namespace
