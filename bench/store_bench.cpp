@@ -37,7 +37,7 @@ List players(int n) {
     Record r = golvix::novoRegistroAluno();
     r.set("nomeAluno", "Jogadora número " + std::to_string(i));
     r.set("emailAluno", "aluna" + std::to_string(i) + "@escola.edu.br");
-    r.set("numeroAluno", "0" + std::to_string(10000 + i % 90000));
+    r.set("numeroAluno", std::to_string(10000 + i % 90000).insert(0, 1, '0'));
     r.set("pontosGanho2", 212);
     r.set("tempoFase2", "00:37:5");
     r.set("tempoFase3", Value());

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
+#include <sstream>
 
 #include "tests/support/LiveGame.h"
 #include "tests/support/TestGame.h"
@@ -13,19 +13,19 @@
 namespace golvix::test {
 namespace {
 
-/// The value of "12", "2 x 6", "9 + 3", "15 - 3" or "24 : 2".
+/// The value of "12", "2 x 6", "9 + 3", "15 - 3" or "24:2".
 std::optional<double> valueOf(const std::string& text) {
-  static const std::regex sum(R"(\s*(\d+)\s*([x+\-:÷])\s*(\d+)\s*)");
-  static const std::regex number(R"(\s*(\d+)\s*)");
-  std::smatch m;
-  if (std::regex_match(text, m, number)) return std::stod(m[1]);
-  if (!std::regex_match(text, m, sum)) return std::nullopt;
-  double a = std::stod(m[1]), b = std::stod(m[3]);
-  std::string op = m[2];
-  if (op == "x") return a * b;
-  if (op == "+") return a + b;
-  if (op == "-") return a - b;
-  return b == 0 ? std::nullopt : std::optional<double>(a / b);
+  std::istringstream in(text);
+  double a = 0, b = 0;
+  char op = 0;
+  if (!(in >> a)) return std::nullopt;
+  if (!(in >> op)) return a;
+  if (!(in >> b) || !(in >> std::ws).eof()) return std::nullopt;
+  if (op == 'x') return a * b;
+  if (op == '+') return a + b;
+  if (op == '-') return a - b;
+  if (op == ':' && b != 0) return a / b;
+  return std::nullopt;
 }
 
 TEST(WholePhase, ThirtyAnswersByTheShownTextsReachTheScoreCard) {

@@ -56,7 +56,7 @@ TEST(RegistroAluno, FindsTheFirstPlayerOfANameFromIndexOne) {
 
 TEST(RegistroAluno, OnlyAListOfRecordsIsAListOfPlayers) {
   List withNumber = listaInicial();
-  withNumber.push_back(Value(7));
+  withNumber.emplace_back(7);
   EXPECT_TRUE(listaValida(Value(listaInicial())));
   EXPECT_FALSE(listaValida(Value(List{}))) << "no placeholder";
   EXPECT_FALSE(listaValida(Value("pontuacao")));
