@@ -28,23 +28,28 @@ void Fase::mostrarPontos() {
   if (auto* t = texto("quantidadePontos")) t->setText(std::to_string(acerto.value()));
 }
 
+bool Fase::prepare(std::string* why) {
+  // Without its questions the screen would be a dead one: it does not show at all.
+  std::string error;
+  auto banco = lerBanco(
+      directory() / (std::filesystem::path(modulePath()).filename().string() + ".banco.json"),
+      &error);
+  if (!banco) {
+    *why = "its questions cannot be used: " + error;
+    return false;
+  }
+  Array_pergunta = std::move(banco->Array_pergunta);
+  alternativa_ = std::move(banco->alternativa_);
+  variantes = banco->variantes;
+  return true;
+}
+
 void Fase::start() {
   carregadorMain = host<FluxoDaParte>();
   if (!carregadorMain) {
     logError("a phase screen needs the shell as its host");
     return;
   }
-  std::string error;
-  auto banco = lerBanco(
-      directory() / (std::filesystem::path(modulePath()).filename().string() + ".banco.json"),
-      &error);
-  if (!banco) {
-    logError("phase ", modulePath(), " has no usable questions: ", error);
-    return;
-  }
-  Array_pergunta = std::move(banco->Array_pergunta);
-  alternativa_ = std::move(banco->alternativa_);
-  variantes = banco->variantes;
   applyGameDisplaySettings(runtime().stage());
   mcJogo_ = find("mcJogo");
   mcRelogio_ = findAs<Clip>("mcRelogio");
@@ -127,6 +132,36 @@ void Fase::jogarTextos() {
   }
   if (auto* t = mcJogo_ ? mcJogo_->findAs<TextField>("textoPergunta") : nullptr)
     t->setText(Array_pergunta[pergunta]);
+  if (perguntaComFigura(pergunta)) mostrarFigura();
+}
+
+bool Fase::perguntaComFigura(std::uint32_t q) const {
+  return variantes.figurasDepoisDe > 0 && q > static_cast<std::uint32_t>(variantes.figurasDepoisDe);
+}
+
+void Fase::mostrarFigura() {
+  std::string nome = "fase" + std::to_string(static_cast<int>(receberValorFase)) + "_alternativa" +
+                     std::to_string(pergunta.value());
+  auto figura = createSymbol(nome);
+  Element* lugar = find("mcPosicao");
+  if (figura && lugar) {
+    figura->setName(nome);
+    Point p = (root().worldTransform().inverse() * lugar->worldTransform()).apply({0, 0});
+    figura->setPosition(p.x, p.y);
+    figura->setScale(0.9);
+    // On top of the screen; a kick, loaded later, lies above it.
+    figuras[pergunta] = Ref<Element>(&root().addChild(std::move(figura)));
+  } else if (!lugar) {
+    logError("phase ", modulePath(), " has no place (mcPosicao) for its pictures");
+  }
+  if (auto* t = mcJogo_ ? mcJogo_->findAs<TextField>("textoPergunta") : nullptr) t->setText("");
+}
+
+void Fase::removerFigura() {
+  auto it = figuras.find(pergunta);
+  if (it == figuras.end()) return;
+  if (Element* e = it->second.get()) e->remove();
+  figuras.erase(it);
 }
 
 void Fase::habilitarAlternativas() {
@@ -209,6 +244,7 @@ void Fase::chamarAnimacoes() {
 }
 
 void Fase::funcaoAcertoErro() {
+  removerFigura();
   if (variantes.abaixarTrilha) carregadorMain->aumentarSomTrilha();
   if (Slot* slot = carregadorAnimacoes.get()) {
     carregadorAnimacoes.reset();

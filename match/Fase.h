@@ -5,6 +5,7 @@
 // here and handed to the shell at the phase end.
 
 #include <array>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class Fase final : public platform::Module {
  public:
   static const std::array<const char*, 5> arrayTitulos;
 
+  bool prepare(std::string* why) override;
   void start() override;
 
   // --- Question loop and scoring -------------------------------------------------
@@ -79,6 +81,11 @@ class Fase final : public platform::Module {
   std::vector<std::vector<std::string>> alternativa_;
   Variantes variantes;
 
+  /// The pictures of the pictorial questions on show, by question number.
+  std::map<std::uint32_t, platform::Ref<platform::Element>> figuras;
+  /// Question q is a picture (a written-out division) instead of a text.
+  bool perguntaComFigura(std::uint32_t q) const;
+
   /// The draw behind the answers' placement; tests seed it.
   std::mt19937 gerador{std::random_device{}()};
 
@@ -87,6 +94,9 @@ class Fase final : public platform::Module {
   /// The next question after a kick or a time-out, or the phase end after the
   /// last one.
   void proximaPergunta(DepoisDe depois);
+  void mostrarFigura();
+  /// Takes the question's picture off, when it has one.
+  void removerFigura();
   void tick();
   void tempoEsgotado();
   void fimDaFase(bool parabens);

@@ -67,6 +67,7 @@ void Fase::voltarTimer_questao() {
 }
 
 void Fase::acabouTempo15Segundos() {
+  removerFigura();
   bloquearAlternativas();
   voltarTimer_questao();
   channel = playSound("../sounds/somErro.mp3", 1, nullptr).channel;

@@ -28,6 +28,10 @@ class Module : public Behaviour {
   Module(const Module&) = delete;
   Module& operator=(const Module&) = delete;
 
+  /// Runs once when the module has been read, before it is shown: false (with
+  /// the reason) when what it needs besides its module file cannot be used, and
+  /// the module then counts as one that cannot be loaded.
+  virtual bool prepare(std::string* /*why*/) { return true; }
   /// Runs once, when the module shows its first frame.
   virtual void start() {}
 

@@ -104,6 +104,7 @@ void ModuleLoader::complete(const Request& r) {
   m.path_ = r.path;
   m.dir_ = file.parent_path();
   m.data_ = moduleData;
+  if (std::string why; !m.prepare(&why)) return failed(why);
   rootElement->bindBehaviour(std::move(behaviour));
   slot->addChild(std::move(rootElement));
   slot->request_ = 0;

@@ -7,6 +7,7 @@
 #include "match/TelaDeJogo.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "tests/support/AssetCopy.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MatchFixture.h"
 
@@ -88,16 +89,8 @@ TEST_F(KickTest, TheRightSequenceKeeperAndSoundsThenOneCallBackAfter700Ms) {
 }
 
 TEST_F(KickTest, AKickThatCannotLoadDoesNotBlockTheQuestion) {
-  // An installation whose kick animation is missing.
-  TempDir copy;
-  std::filesystem::path real = GOLVIX_DEFAULT_ASSETS;
-  for (const auto& e : std::filesystem::directory_iterator(real))
-    if (e.path().filename() != "parte3")
-      std::filesystem::create_symlink(e.path(), copy.path() / e.path().filename());
-  std::filesystem::create_directories(copy.path() / "parte3");
-  for (const auto& e : std::filesystem::directory_iterator(real / "parte3"))
-    if (e.path().filename() != "Golvix_tela_de_jogo.json")
-      std::filesystem::create_symlink(e.path(), copy.path() / "parte3" / e.path().filename());
+  AssetCopy copy;
+  copy.remove("parte3/Golvix_tela_de_jogo.json");
   useAssets(copy.path());
   Fase& f = openPhase();
   std::uint32_t q = f.pergunta;
