@@ -1,6 +1,10 @@
 #include "platform/app/Script.h"
 
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -10,6 +14,7 @@
 #include "platform/display/Clip.h"
 #include "platform/display/TextEditor.h"
 #include "platform/display/TextField.h"
+#include "platform/module/Module.h"
 #include "platform/module/Runtime.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/ValueJson.h"
@@ -102,6 +107,8 @@ bool ScriptRunner::run(const std::string& rawLine, std::string* error) {
     dump();
   } else if (cmd == "sounds") {
     sounds();
+  } else if (cmd == "stats") {
+    stats();
   } else if (cmd == "store") {
     if (!needArg()) return false;
     store(arg);
@@ -235,6 +242,31 @@ void ScriptRunner::sounds() {
     j["elapsed_ms"] = s.elapsed / 1000;
     out_ << j.dump() << '\n';
   }
+  out_.flush();
+}
+
+void ScriptRunner::stats() {
+  nlohmann::ordered_json j;
+  j["virtual_ms"] = clock_.now() / 1000;
+  j["elements"] = Element::liveCount();
+  j["modules"] = Module::liveCount();
+  j["timers"] = rt_.scheduler().size();
+  j["tweens"] = rt_.tweens().count();
+  j["sounds"] = rt_.audio().playing().size();
+  std::error_code ec;
+  long fds = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++fds;
+  j["fds"] = fds;
+  // The kernel's own account of this process's memory, in kB.
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    for (auto [field, key] : {std::pair{"VmRSS:", "rss_kb"}, std::pair{"VmHWM:", "hwm_kb"}})
+      if (line.rfind(field, 0) == 0) j[key] = std::atol(line.c_str() + std::strlen(field));
+  }
+  out_ << j.dump() << '\n';
   out_.flush();
 }
 

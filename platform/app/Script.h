@@ -37,6 +37,8 @@ class ScriptRunner {
   bool key(const std::string& combination, std::string* error);
   void dump();
   void sounds();
+  /// Live objects, timers, sounds, open files and memory, for soak runs.
+  void stats();
   void store(const std::string& name);
 
   Runtime& rt_;
