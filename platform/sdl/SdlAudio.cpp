@@ -141,6 +141,8 @@ SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle)
   opening_ = std::thread([this] {
     quietAlsa();
     opened_ = openDevice();
+    // SDL keeps per-thread state (its error text) that only its own threads free.
+    SDL_TLSCleanup();
   });
 }
 
