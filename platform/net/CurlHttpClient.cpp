@@ -116,14 +116,20 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
 
   // Handed to the worker, under `mutex`.
   std::mutex mutex;
-  std::vector<std::pair<RequestId, std::string>> toStart;
+  struct Start {
+    RequestId id;
+    std::string url;
+    HttpLimits limits;
+  };
+  std::vector<Start> toStart;
   std::vector<RequestId> toAbort;
   bool stopping = false;
 
   CURLM* multi = nullptr;
   std::thread worker;
 
-  void post(const std::string& url, std::function<void(const HttpResponse&)> done, Scope* scope);
+  void post(const std::string& url, const HttpLimits& limits,
+            std::function<void(const HttpResponse&)> done, Scope* scope);
   void onScopeCancelled(RequestId id);
   void deliver(RequestId id, const HttpResponse& response);
   void shutdown();
@@ -132,10 +138,10 @@ struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
   std::string startWorker();
   void postResult(RequestId id, HttpResponse response);
   void run();
-  std::unique_ptr<Transfer> makeTransfer(RequestId id, const std::string& url);
+  std::unique_ptr<Transfer> makeTransfer(const Start& start);
 };
 
-void CurlHttpClient::Core::post(const std::string& url,
+void CurlHttpClient::Core::post(const std::string& url, const HttpLimits& limits,
                                 std::function<void(const HttpResponse&)> done, Scope* scope) {
   if (scope && scope->cancelled()) return;
   const RequestId id = nextId++;
@@ -145,7 +151,7 @@ void CurlHttpClient::Core::post(const std::string& url,
   entry.done = std::move(done);
   entry.scope = scope;
   entry.logAddress = addressForLog(url);
-  logDebug("http: POST ", url);
+  logDebug("http: POST ", entry.logAddress);
   if (scope) {
     entry.hook = scope->addHook([weak = weak_from_this(), id] {
       if (auto core = weak.lock()) core->onScopeCancelled(id);
@@ -161,7 +167,7 @@ void CurlHttpClient::Core::post(const std::string& url,
   }
   {
     std::lock_guard lock(mutex);
-    toStart.emplace_back(id, url);
+    toStart.push_back({id, url, limits});
   }
   lib->multi_wakeup(multi);
 }
@@ -235,22 +241,24 @@ void CurlHttpClient::Core::shutdown() {
   pending.clear();
 }
 
-std::unique_ptr<Transfer> CurlHttpClient::Core::makeTransfer(RequestId id, const std::string& url) {
+std::unique_ptr<Transfer> CurlHttpClient::Core::makeTransfer(const Start& start) {
   auto transfer = std::make_unique<Transfer>();
-  transfer->id = id;
-  transfer->maxBody = options.maxBodyBytes;
+  transfer->id = start.id;
+  transfer->maxBody = start.limits.maxBodyBytes ? start.limits.maxBodyBytes : options.maxBodyBytes;
+  const long totalTimeoutMs =
+      start.limits.totalTimeoutMs ? start.limits.totalTimeoutMs : options.totalTimeoutMs;
   transfer->easy = lib->easy_init();
   CURL* e = transfer->easy;
   if (!e) return nullptr;
   static const char kEmptyBody[] = "";
   bool ready =
-      lib->easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_URL, start.url.c_str()) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_POSTFIELDSIZE, 0L) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_POSTFIELDS, kEmptyBody) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs) == CURLE_OK &&
-      lib->easy_setopt(e, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs) == CURLE_OK &&
+      lib->easy_setopt(e, CURLOPT_TIMEOUT_MS, totalTimeoutMs) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
@@ -262,9 +270,9 @@ std::unique_ptr<Transfer> CurlHttpClient::Core::makeTransfer(RequestId id, const
       lib->easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->errorText) == CURLE_OK &&
       lib->easy_setopt(e, CURLOPT_PRIVATE, transfer.get()) == CURLE_OK;
   // When the length is announced, a reply over the limit is refused before its body.
-  if (ready && options.maxBodyBytes > 0) {
+  if (ready && transfer->maxBody > 0) {
     ready = lib->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                             static_cast<curl_off_t>(options.maxBodyBytes)) == CURLE_OK;
+                             static_cast<curl_off_t>(transfer->maxBody)) == CURLE_OK;
   }
   if (!ready) return nullptr;
   return transfer;
@@ -272,7 +280,7 @@ std::unique_ptr<Transfer> CurlHttpClient::Core::makeTransfer(RequestId id, const
 
 void CurlHttpClient::Core::run() {
   std::map<RequestId, std::unique_ptr<Transfer>> active;
-  std::vector<std::pair<RequestId, std::string>> starts;
+  std::vector<Start> starts;
   std::vector<RequestId> aborts;
   for (;;) {
     {
@@ -282,15 +290,15 @@ void CurlHttpClient::Core::run() {
       aborts.swap(toAbort);
     }
     // Starts first: an abort may name a request queued in the same batch.
-    for (auto& [id, url] : starts) {
-      auto transfer = makeTransfer(id, url);
+    for (const Start& start : starts) {
+      auto transfer = makeTransfer(start);
       if (!transfer || lib->multi_add_handle(multi, transfer->easy) != CURLM_OK) {
         HttpResponse response;
         response.error = "could not set up the transfer";
-        postResult(id, std::move(response));
+        postResult(start.id, std::move(response));
         continue;
       }
-      active.emplace(id, std::move(transfer));
+      active.emplace(start.id, std::move(transfer));
     }
     starts.clear();
     for (RequestId id : aborts) {
@@ -335,7 +343,12 @@ CurlHttpClient::~CurlHttpClient() {
 
 void CurlHttpClient::post(const std::string& url, std::function<void(const HttpResponse&)> done,
                           Scope* scope) {
-  core_->post(url, std::move(done), scope);
+  core_->post(url, {}, std::move(done), scope);
+}
+
+void CurlHttpClient::postLimited(const std::string& url, const HttpLimits& limits,
+                                 std::function<void(const HttpResponse&)> done, Scope* scope) {
+  core_->post(url, limits, std::move(done), scope);
 }
 
 }  // namespace platform

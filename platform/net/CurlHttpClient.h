@@ -23,6 +23,9 @@ class CurlHttpClient final : public HttpClient {
   /// Main thread only. The worker starts with the first request.
   void post(const std::string& url, std::function<void(const HttpResponse&)> done,
             Scope* scope) override;
+  /// Main thread only; the limits given replace the client's options for this request.
+  void postLimited(const std::string& url, const HttpLimits& limits,
+                   std::function<void(const HttpResponse&)> done, Scope* scope) override;
 
  private:
   struct Core;

@@ -2,8 +2,10 @@
 // The HTTP client the ranking uses: a POST of an address with an empty body,
 // answered asynchronously on the main thread.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/core/Scope.h"
 
@@ -16,6 +18,12 @@ struct HttpResponse {
   std::string error;  ///< what went wrong, for diagnostics
 };
 
+/// Limits of one request that replace the client's own; 0 keeps the client's.
+struct HttpLimits {
+  long totalTimeoutMs = 0;
+  std::size_t maxBodyBytes = 0;  ///< a larger body is a failure
+};
+
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
@@ -24,6 +32,13 @@ class HttpClient {
   /// it never runs and the transfer is abandoned. A null scope never cancels.
   virtual void post(const std::string& url, std::function<void(const HttpResponse&)> done,
                     Scope* scope) = 0;
+  /// The same under this request's own limits. A client with no limits of its own
+  /// (a stand-in that never reaches the network) may send it as `post` does.
+  virtual void postLimited(const std::string& url, const HttpLimits& limits,
+                           std::function<void(const HttpResponse&)> done, Scope* scope) {
+    (void)limits;
+    post(url, std::move(done), scope);
+  }
 };
 
 struct HttpOptions {

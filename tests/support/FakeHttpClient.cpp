@@ -15,11 +15,17 @@ FakeHttpClient::~FakeHttpClient() {
 
 void FakeHttpClient::post(const std::string& url, std::function<void(const HttpResponse&)> done,
                           Scope* scope) {
+  postLimited(url, {}, std::move(done), scope);
+}
+
+void FakeHttpClient::postLimited(const std::string& url, const HttpLimits& limits,
+                                 std::function<void(const HttpResponse&)> done, Scope* scope) {
   urls_.push_back(url);
   if (scope && scope->cancelled()) return;
   Pending request;
   request.id = nextId_++;
   request.url = url;
+  request.limits = limits;
   request.done = std::move(done);
   request.scope = scope;
   if (scope) {
@@ -37,6 +43,14 @@ const std::string& FakeHttpClient::pendingUrl(std::size_t index) const {
     return kNone;
   }
   return pending_[index].url;
+}
+
+HttpLimits FakeHttpClient::pendingLimits(std::size_t index) const {
+  if (index >= pending_.size()) {
+    ADD_FAILURE() << "no request waiting at index " << index;
+    return {};
+  }
+  return pending_[index].limits;
 }
 
 void FakeHttpClient::answer(const std::string& body, std::size_t index) {
@@ -70,7 +84,17 @@ void FakeHttpClient::respond(const HttpResponse& response, std::size_t index) {
   Pending request = std::move(pending_[index]);
   pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
   if (request.scope) request.scope->removeHook(request.hook);
-  if (request.done) request.done(response);
+  if (!request.done) return;
+  if (response.ok && request.limits.maxBodyBytes &&
+      response.body.size() > request.limits.maxBodyBytes) {
+    HttpResponse tooLarge;
+    tooLarge.status = response.status;
+    tooLarge.error =
+        "reply body larger than " + std::to_string(request.limits.maxBodyBytes) + " bytes";
+    request.done(tooLarge);
+    return;
+  }
+  request.done(response);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // An HttpClient for tests: it records what was posted and lets the test decide
 // when and how each request is answered. Like the real client, a request whose
-// scope is cancelled is dropped and its call-back never runs.
+// scope is cancelled is dropped and its call-back never runs, and a body over
+// the request's own limit is a failure.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@ class FakeHttpClient final : public HttpClient {
 
   void post(const std::string& url, std::function<void(const HttpResponse&)> done,
             Scope* scope) override;
+  void postLimited(const std::string& url, const HttpLimits& limits,
+                   std::function<void(const HttpResponse&)> done, Scope* scope) override;
 
   /// Every address posted, oldest first, answered or not.
   const std::vector<std::string>& urls() const { return urls_; }
@@ -29,6 +32,8 @@ class FakeHttpClient final : public HttpClient {
   std::size_t pendingCount() const { return pending_.size(); }
   /// Address of a waiting request; 0 is the oldest.
   const std::string& pendingUrl(std::size_t index = 0) const;
+  /// Limits a waiting request was sent with (all 0 for a plain post).
+  HttpLimits pendingLimits(std::size_t index = 0) const;
 
   /// Answers a waiting request (0: the oldest); its call-back runs before this returns.
   /// Answering a request that is not waiting fails the current test.
@@ -41,6 +46,7 @@ class FakeHttpClient final : public HttpClient {
   struct Pending {
     std::uint64_t id = 0;
     std::string url;
+    HttpLimits limits;
     std::function<void(const HttpResponse&)> done;
     Scope* scope = nullptr;
     Scope::HookId hook = 0;
