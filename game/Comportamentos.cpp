@@ -2,6 +2,7 @@
 
 #include "match/Fase.h"
 #include "match/TelaDeJogo.h"
+#include "ranking/Ranking.h"
 #include "screens/Score.h"
 #include "screens/StartContinue.h"
 #include "screens/TelaCadastro.h"
@@ -17,6 +18,7 @@ platform::BehaviourTable comportamentosDoJogo() {
   t.add<TelaCadastro>("TelaCadastro");
   t.add<StartContinue>("start_continue");
   t.add<Score>("score");
+  t.add<Ranking>("ranking");
   t.add<Fase>("fase");
   t.add<TelaDeJogo>("Golvix_tela_de_jogo");
   return t;

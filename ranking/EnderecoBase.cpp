@@ -1,0 +1,12 @@
+#include "ranking/EnderecoBase.h"
+
+#include "platform/module/Runtime.h"
+
+namespace golvix {
+
+std::string enderecoBase(const platform::Runtime& runtime) {
+  // The program declares the setting and resolves its value (game/Programa.h).
+  return runtime.settings().get("ranking-url");
+}
+
+}  // namespace golvix
