@@ -8,14 +8,19 @@
 
 namespace golvix::test {
 
-LiveGame::LiveGame(const std::filesystem::path& dataDir) {
+LiveGame::LiveGame(const std::filesystem::path& dataDir, std::vector<std::string> options) {
   int in[2], out[2];
   if (pipe(in) != 0) return;
   if (pipe(out) != 0) {
     close(in[0]), close(in[1]);
     return;
   }
-  std::string data = dataDir.string();
+  std::vector<std::string> args = {GOLVIX_BINARY,    "--headless", "--data-dir",
+                                   dataDir.string(), "--script",   "-"};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);
@@ -23,8 +28,7 @@ LiveGame::LiveGame(const std::filesystem::path& dataDir) {
     int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0) dup2(devnull, 2);
     close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-    execl(GOLVIX_BINARY, GOLVIX_BINARY, "--headless", "--data-dir", data.c_str(), "--script", "-",
-          static_cast<char*>(nullptr));
+    execv(GOLVIX_BINARY, argv.data());
     _exit(127);
   }
   close(in[0]);

@@ -15,8 +15,8 @@ namespace golvix::test {
 
 class LiveGame {
  public:
-  /// Starts the game headless on `dataDir`.
-  explicit LiveGame(const std::filesystem::path& dataDir);
+  /// Starts the game headless on `dataDir`, with these options added.
+  explicit LiveGame(const std::filesystem::path& dataDir, std::vector<std::string> options = {});
   ~LiveGame();
   LiveGame(const LiveGame&) = delete;
   LiveGame& operator=(const LiveGame&) = delete;

@@ -15,7 +15,7 @@ PlayerScreensTest::~PlayerScreensTest() {
 }
 
 void PlayerScreensTest::startGame() {
-  TestGameOptions o;
+  TestGameOptions o = options_;
   o.dataDir = data_.path();
   o.assets = assets_;
   game_ = std::make_unique<TestGame>(o);

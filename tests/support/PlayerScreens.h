@@ -26,6 +26,8 @@ class PlayerScreensTest : public ::testing::Test {
   void startGame();
   /// Runs the game from another installation folder from now on.
   void useAssets(std::filesystem::path assets) { assets_ = std::move(assets); }
+  /// Starts the game with these settings and network from now on.
+  void useOptions(TestGameOptions options) { options_ = std::move(options); }
   void restart();
   /// Stops the game and forgets every stored player.
   void wipe();
@@ -49,6 +51,7 @@ class PlayerScreensTest : public ::testing::Test {
  private:
   TempDir data_;
   std::filesystem::path assets_;
+  TestGameOptions options_;
   std::unique_ptr<TestGame> game_;
   Shell* shell_ = nullptr;
 };

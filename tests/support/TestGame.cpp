@@ -99,8 +99,10 @@ TestGame::TestGame(TestGameOptions options)
   fonts_ = std::make_unique<TtfFonts>(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts");
   store_ = LocalStore::open(dataDir_, clock_);
   backend_ = std::make_unique<HeadlessBackend>(*fonts_);
+  if (options.network) network_ = options.network(events_);
+  HttpClient& http = network_ ? *network_ : static_cast<HttpClient&>(http_);
   rt_ = std::make_unique<Runtime>(
-      RuntimeServices{clock_, scheduler_, events_, *audio_, http_, *store_, *fonts_}, behaviours_,
+      RuntimeServices{clock_, scheduler_, events_, *audio_, http, *store_, *fonts_}, behaviours_,
       assets, std::move(options.settings));
   script_ = std::make_unique<ScriptRunner>(*rt_, *backend_, clock_, grid_, out_);
 }

@@ -3,6 +3,7 @@
 // fake network, for driving screens as a player would.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -66,6 +67,8 @@ struct TestGameOptions {
   platform::BehaviourTable behaviours = defaultBehaviours();
   /// Settings as the program would resolve them.
   platform::Settings settings;
+  /// A real network in place of the fake one, made on the game's event queue.
+  std::function<std::unique_ptr<platform::HttpClient>(platform::EventQueue&)> network;
 
   static platform::BehaviourTable defaultBehaviours();
 };
@@ -108,6 +111,7 @@ class TestGame {
   platform::Scheduler scheduler_;
   platform::EventQueue events_;
   platform::FakeHttpClient http_;
+  std::unique_ptr<platform::HttpClient> network_;
   std::unique_ptr<RecordingAudio> audio_;
   std::unique_ptr<platform::TtfFonts> fonts_;
   std::unique_ptr<platform::LocalStore> store_;
