@@ -47,11 +47,7 @@ bool pumpUntil(EventQueue& queue, const std::function<bool()>& until,
 
 class CurlHttpClientTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    // A proxy set in the environment must not swallow loopback requests.
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-  }
+  static void SetUpTestSuite() { golvix::test::keepProxiesOffLoopback(); }
   // Every failure here is expected; their warnings would only clutter the output.
   void SetUp() override {
     savedLevel_ = logLevel();

@@ -48,8 +48,7 @@ class ServicoDeTeste {
 };
 
 TEST(RankingE2e, AChildBeatsTheFifthPlaceAndSeesTheEntryListed) {
-  ::setenv("no_proxy", "127.0.0.1", 1);
-  ::setenv("NO_PROXY", "127.0.0.1", 1);
+  keepProxiesOffLoopback();
   ServicoDeTeste servico;
   LocalHttpServer servidor([&](const std::string& alvo) { return servico.responder(alvo); });
   TempDir data;

@@ -17,20 +17,19 @@ TEST_F(RankingTest, TheBoardItsNewEntryAndItsErrorBoxDrawAtFullSize) {
     shots.push_back(name);
   };
 
+  // The board before and after Maria's 255 earns her fourth place.
+  const std::array<std::string, 3> pedro = {"1º", "Pedro Henrique Albuquerque de Souza Lima",
+                                            "298"},
+                                   ana = {"2º", "Ana Clara", "276"},
+                                   joao = {"3º", "João Pedro", "262"};
   abrirRanking(jogadorCom("Maria Eduarda", {62, 58, 71, 64}));
-  game().http().answer(listagem({{"1º", "Pedro Henrique Albuquerque de Souza Lima", "298"},
-                                 {"2º", "Ana Clara", "276"},
-                                 {"3º", "João Pedro", "262"},
-                                 {"4º", "Luísa Gonçalves", "249"},
-                                 {"5º", "Rafael dos Santos", "231"}}));
+  game().http().answer(listagem(
+      {pedro, ana, joao, {"4º", "Luísa Gonçalves", "249"}, {"5º", "Rafael dos Santos", "231"}}));
   game().run("frames 2");
   shot("ranking.png");
   game().http().answer("ok");
-  game().http().answer(listagem({{"1º", "Pedro Henrique Albuquerque de Souza Lima", "298"},
-                                 {"2º", "Ana Clara", "276"},
-                                 {"3º", "João Pedro", "262"},
-                                 {"4º", "Maria Eduarda", "255"},
-                                 {"5º", "Luísa Gonçalves", "249"}}));
+  game().http().answer(listagem(
+      {pedro, ana, joao, {"4º", "Maria Eduarda", "255"}, {"5º", "Luísa Gonçalves", "249"}}));
   game().run("frames 2");
   shot("ranking-recorde.png");
 

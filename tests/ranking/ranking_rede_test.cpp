@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "game/Programa.h"
-#include "platform/core/Log.h"
 #include "platform/net/CurlHttpClient.h"
 #include "tests/ranking/RankingFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/LogCapture.h"
 
 namespace golvix::test {
 namespace {
@@ -31,17 +31,7 @@ const std::string kCinco = listagem({{"1", "Ana", "120"},
 
 class RankingRedeTest : public RankingTest {
  protected:
-  static void SetUpTestSuite() {
-    // A proxy set in the environment must not swallow loopback requests.
-    ::setenv("no_proxy", "127.0.0.1", 1);
-    ::setenv("NO_PROXY", "127.0.0.1", 1);
-  }
-  // Every failure here is on purpose; their warnings would only clutter the output.
-  void SetUp() override {
-    nivel_ = logLevel();
-    setLogLevel(LogLevel::Error);
-  }
-  void TearDown() override { setLogLevel(nivel_); }
+  static void SetUpTestSuite() { keepProxiesOffLoopback(); }
 
   /// Opens the ranking with the real client, the service at `base`.
   void abrirContra(const std::string& base) {
@@ -66,7 +56,8 @@ class RankingRedeTest : public RankingTest {
     }
   }
 
-  LogLevel nivel_ = LogLevel::Info;
+  // Every failure here is on purpose: their warnings go here, not to the output.
+  LogCapture avisos_;
 };
 
 TEST_F(RankingRedeTest, EveryBrokenServiceEndsInTheErrorBoxWithFramesComing) {

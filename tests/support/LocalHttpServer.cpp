@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace golvix::test {
@@ -47,6 +48,11 @@ std::string head(const ServerReply& r, const std::string& length) {
 const std::string kChunkedHeader = "Transfer-Encoding: chunked\r\n";
 
 }  // namespace
+
+void keepProxiesOffLoopback() {
+  ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+  ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+}
 
 ServerReply answer(std::string body, int status) {
   ServerReply r;

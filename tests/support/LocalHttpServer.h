@@ -35,6 +35,9 @@ struct ServerReply {
   std::size_t hugeBytes = 64u << 20;
 };
 
+/// Keeps a proxy named in the environment from taking requests meant for 127.0.0.1.
+void keepProxiesOffLoopback();
+
 /// A 200 (or `status`) reply with this body.
 ServerReply answer(std::string body, int status = 200);
 /// These bytes and nothing else.
