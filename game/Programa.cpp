@@ -1,5 +1,7 @@
 #include "game/Programa.h"
 
+#include "ranking/EnderecoBase.h"
+
 namespace golvix {
 
 platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamentos) {

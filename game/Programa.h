@@ -6,10 +6,6 @@
 
 namespace golvix {
 
-/// The setting that holds the ranking service's base address.
-inline constexpr const char* kAjusteEnderecoRanking = "ranking-url";
-inline constexpr const char* kEnderecoRankingPadrao = "http://127.0.0.1:8765/";
-
 /// The program as the runtime runs it; `comportamentos` must outlive the run.
 platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamentos);
 

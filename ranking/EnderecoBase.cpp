@@ -5,8 +5,8 @@
 namespace golvix {
 
 std::string enderecoBase(const platform::Runtime& runtime) {
-  // The program declares the setting and resolves its value (game/Programa.h).
-  return runtime.settings().get("ranking-url");
+  // The program declares the setting and resolves its value (game/Programa.cpp).
+  return runtime.settings().get(kAjusteEnderecoRanking, kEnderecoRankingPadrao);
 }
 
 }  // namespace golvix

@@ -10,6 +10,11 @@ class Runtime;
 
 namespace golvix {
 
+/// The setting that holds the ranking service's base address, and its default
+/// (a service on this machine, as ./play starts one).
+inline constexpr const char* kAjusteEnderecoRanking = "ranking-url";
+inline constexpr const char* kEnderecoRankingPadrao = "http://127.0.0.1:8765/";
+
 /// The service's base address: scheme, host and the path up to the slash before "multi/".
 std::string enderecoBase(const platform::Runtime& runtime);
 

@@ -1,8 +1,8 @@
 #include "tests/ranking/RankingFixture.h"
 
-#include "game/Programa.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
+#include "ranking/EnderecoBase.h"
 #include "ranking/Rank.h"
 #include "ranking/Ranking.h"
 #include "records/RegistroAluno.h"

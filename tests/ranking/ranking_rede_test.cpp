@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "game/Programa.h"
 #include "platform/net/CurlHttpClient.h"
+#include "ranking/EnderecoBase.h"
 #include "tests/ranking/RankingFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/LogCapture.h"
