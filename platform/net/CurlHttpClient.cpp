@@ -100,8 +100,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
 struct CurlHttpClient::Core : std::enable_shared_from_this<Core> {
   struct Pending {
     std::function<void(const HttpResponse&)> done;
-    Scope* scope = nullptr;  // alive while this entry exists: its hook erases the entry
-    Scope::HookId hook = 0;
+    ScopedWork work;  ///< the scope's cancel abandons the request
     std::string logAddress;
   };
 
@@ -149,14 +148,11 @@ void CurlHttpClient::Core::post(const std::string& url, const HttpLimits& limits
 
   Pending entry;
   entry.done = std::move(done);
-  entry.scope = scope;
   entry.logAddress = addressForLog(url);
   logDebug("http: POST ", entry.logAddress);
-  if (scope) {
-    entry.hook = scope->addHook([weak = weak_from_this(), id] {
-      if (auto core = weak.lock()) core->onScopeCancelled(id);
-    });
-  }
+  entry.work = ScopedWork(scope, [weak = weak_from_this(), id] {
+    if (auto core = weak.lock()) core->onScopeCancelled(id);
+  });
   pending.emplace(id, std::move(entry));
 
   if (!failure.empty()) {
@@ -190,7 +186,7 @@ std::string CurlHttpClient::Core::startWorker() {
 void CurlHttpClient::Core::onScopeCancelled(RequestId id) {
   auto it = pending.find(id);
   if (it == pending.end()) return;
-  pending.erase(it);  // the scope is dropping this hook itself
+  pending.erase(it);
   {
     std::lock_guard lock(mutex);
     toAbort.push_back(id);
@@ -210,7 +206,7 @@ void CurlHttpClient::Core::deliver(RequestId id, const HttpResponse& response) {
   if (it == pending.end()) return;  // cancelled meanwhile
   Pending entry = std::move(it->second);
   pending.erase(it);
-  if (entry.scope) entry.scope->removeHook(entry.hook);
+  entry.work.release();
   if (response.ok) {
     logDebug("http: POST ", entry.logAddress, " answered ", response.status, ", ",
              response.body.size(), " bytes");
@@ -234,10 +230,7 @@ void CurlHttpClient::Core::shutdown() {
     lib->multi_cleanup(multi);
     multi = nullptr;
   }
-  // A hook still registered means its scope is alive: it must not call back later.
-  for (auto& [id, entry] : pending) {
-    if (entry.scope) entry.scope->removeHook(entry.hook);
-  }
+  // Their scopes forget them: nothing calls back into this client later.
   pending.clear();
 }
 
