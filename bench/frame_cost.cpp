@@ -3,8 +3,6 @@
 //
 //   frame_cost [--size WxH]...   default: 800x600 and 1920x1080
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +11,7 @@
 
 #include "bench/BenchSupport.h"
 #include "game/Comportamentos.h"
+#include "game/Fontes.h"
 #include "platform/app/MainLoop.h"
 #include "platform/display/Clip.h"
 #include "platform/headless/SilentAudio.h"
@@ -20,8 +19,8 @@
 #include "platform/module/Slot.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Compositor.h"
-#include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/store/LocalStore.h"
 
 using namespace platform;
@@ -57,12 +56,12 @@ void run(int w, int h) {
   bench::NoNetwork http;
   auto dir = std::filesystem::temp_directory_path() / "golvix-bench-frame";
   auto store = LocalStore::open(dir, clock);
-  TtfFonts fonts(assets / "fonts");
+  TtfFonts fonts(assets / "fonts", golvix::fontesDoJogo());
   SvgDocument::registerFonts(assets / "fonts");
   Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, behaviours(), assets);
   FrameGrid grid(0);
   Compositor compositor(fonts);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  PixelImage target(w, h, false);
 
   rt.loadRootModule("abertura");
   struct Pass {
@@ -85,7 +84,7 @@ void run(int w, int h) {
     for (int f = 0; f < passes[p].frames; ++f) {
       auto t0 = WallClock::now();
       stepVirtualFrames(rt, clock, grid, 1);
-      auto fr = compositor.draw(rt.stage(), target, false);
+      auto fr = compositor.draw(rt.stage(), target.view(), false);
       auto t1 = WallClock::now();
       passes[p].ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       passes[p].pixels += fr.pixels;
@@ -96,7 +95,7 @@ void run(int w, int h) {
   std::vector<double> full;
   for (int i = 0; i < 30; ++i) {
     auto t0 = WallClock::now();
-    compositor.draw(rt.stage(), target, true);
+    compositor.draw(rt.stage(), target.view(), true);
     full.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
   }
   std::printf("frame cost at %dx%d (step + draw, ms)\n", w, h);
@@ -109,7 +108,6 @@ void run(int w, int h) {
   std::printf("  %-24s median %6.3f\n", "full redraw", median(full));
   std::printf("  raster cache: %zu pictures, %.1f MB\n", compositor.cache().size(),
               compositor.cache().bytes() / 1048576.0);
-  SDL_FreeSurface(target);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

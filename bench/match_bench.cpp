@@ -4,8 +4,6 @@
 //
 //   match_bench [--no-clock]   the clock part needs a display (bench/run has one)
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "bench/BenchSupport.h"
 #include "game/Comportamentos.h"
+#include "game/Fontes.h"
 #include "match/Fase.h"
 #include "platform/app/MainLoop.h"
 #include "platform/display/TextField.h"
@@ -22,9 +21,9 @@
 #include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/render/Compositor.h"
-#include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/store/LocalStore.h"
 #include "shell/Shell.h"
 
@@ -85,7 +84,7 @@ struct World {
         clock(c),
         scheduler(c),
         audio(scheduler, c),
-        fonts(assets / "fonts") {
+        fonts(assets / "fonts", golvix::fontesDoJogo()) {
     std::filesystem::remove_all(dir);
     store = LocalStore::open(dir, clock);
     SvgDocument::registerFonts(assets / "fonts");
@@ -147,10 +146,10 @@ void frameCost(int w, int h) {
   World world(clock);
   FrameGrid grid(0);
   Compositor compositor(world.fonts);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  PixelImage target(w, h, false);
   auto frame = [&] {
     stepVirtualFrames(*world.rt, clock, grid, 1);
-    compositor.draw(world.rt->stage(), target, false);
+    compositor.draw(world.rt->stage(), target.view(), false);
   };
   world.openShell(frame);
   world.toInstructions();
@@ -166,7 +165,7 @@ void frameCost(int w, int h) {
     for (int i = 0; i < 200 && world.fase() && world.fase()->carregadorAnimacoes; ++i) {
       auto t0 = WallClock::now();
       stepVirtualFrames(*world.rt, clock, grid, 1);
-      auto f = compositor.draw(world.rt->stage(), target, false);
+      auto f = compositor.draw(world.rt->stage(), target.view(), false);
       double took = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
       if (getenv("GOLVIX_BENCH_TRACE") && answer >= 3)
         std::fprintf(stderr, "kick %d frame %d: %.2f ms, %d rasterised in %.2f ms, %ld px\n",
@@ -189,7 +188,6 @@ void frameCost(int w, int h) {
               median(kick), p95(kick), *std::max_element(firstKicks.begin(), firstKicks.end()),
               100.0 * kickPixels / (static_cast<double>(w) * h * std::max(1, kickFrames)),
               median(question), p95(question));
-  SDL_FreeSurface(target);
 }
 
 void clockDrift() {

@@ -9,12 +9,13 @@
 #include <functional>
 
 #include "bench/BenchSupport.h"
+#include "game/Fontes.h"
 #include "platform/app/MainLoop.h"
 #include "platform/headless/SilentAudio.h"
 #include "platform/module/Runtime.h"
 #include "platform/net/HttpClient.h"
-#include "platform/render/Fonts.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/store/LocalStore.h"
 
 using namespace platform;
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
   bench::NoNetwork http;
   auto dir = std::filesystem::temp_directory_path() / "golvix-bench-timers";
   auto store = LocalStore::open(dir, clock);
-  TtfFonts fonts(assets / "fonts");
+  TtfFonts fonts(assets / "fonts", golvix::fontesDoJogo());
   std::string error;
   auto window = SdlWindow::open(fonts, clock, false, &error);
   if (!window) {

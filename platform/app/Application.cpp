@@ -19,11 +19,11 @@
 #include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/net/CurlHttpClient.h"
-#include "platform/render/Fonts.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlProcess.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/store/LocalStore.h"
 
 namespace platform {
@@ -278,7 +278,10 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   Scheduler scheduler(clock);
   EventQueue events;
   stage("SDL events");
-  TtfFonts fonts(assets / "fonts");
+  // The game's faces (game/Fontes.h), until the program hands them in.
+  TtfFonts fonts(assets / "fonts", {{"Andika", false, "Andika-Regular.ttf"},
+                                    {"Andika", true, "Andika-Bold.ttf"},
+                                    {"Quicksand", true, "Quicksand-Bold.ttf"}});
   stage("fonts");
   auto store = LocalStore::open(dataDir, clock);
   stage("local store");

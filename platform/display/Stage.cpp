@@ -1,6 +1,5 @@
 #include "platform/display/Stage.h"
 
-#include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
 
@@ -110,8 +109,8 @@ void Stage::setFocusRectEnabled(bool v) {
 }
 
 void Stage::applyDisplaySettings(const DisplaySettings& s) {
-  if (s.scale != DisplaySettings::Scale::ExactFit || s.align != DisplaySettings::Align::TopLeft)
-    logWarn("display settings: only exact fit anchored top-left is drawn");
+  // Every screen applies the same settings when it starts: only a change redraws.
+  if (s == settings_) return;
   settings_ = s;
   invalidate();
 }

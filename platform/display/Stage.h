@@ -13,12 +13,15 @@ class Clip;
 class TextField;
 class FontSource;
 
-/// How the stage is fitted to the window. The game asks for the one mode it
-/// uses; the others are refused with a diagnostic.
+/// How the stage is fitted to the window: stretched to fill it exactly
+/// (ExactFit), as large as it fits keeping its 4:3 shape with bands beside or
+/// below it (ShowAll), or at one stage unit a pixel (NoScale); what does not
+/// fill the window is placed at its top-left corner or centred.
 struct DisplaySettings {
   enum class Quality { Low, Medium, High } quality = Quality::Medium;
   enum class Align { TopLeft, Center } align = Align::TopLeft;
   enum class Scale { ExactFit, ShowAll, NoScale } scale = Scale::ExactFit;
+  friend bool operator==(const DisplaySettings&, const DisplaySettings&) = default;
 };
 
 class Stage final : public Element {

@@ -1,27 +1,36 @@
 #include "platform/headless/HeadlessBackend.h"
 
-#include <SDL.h>
+#include <algorithm>
 
-#include "platform/display/Stage.h"
 #include "platform/render/Compositor.h"
-#include "platform/render/Screenshot.h"
+#include "platform/render/PixelImage.h"
 
 namespace platform {
 
-HeadlessBackend::HeadlessBackend(TtfFonts& fonts) : fonts_(fonts) {}
+HeadlessBackend::HeadlessBackend(TextDrawer& fonts) : fonts_(fonts) {}
 HeadlessBackend::~HeadlessBackend() = default;
 
-bool HeadlessBackend::screenshot(Stage& stage, const std::filesystem::path& file) {
+Compositor& HeadlessBackend::compositor() {
+  // Made on the first screenshot: most headless runs never take one.
   if (!compositor_) compositor_ = std::make_unique<Compositor>(fonts_);
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Stage::kWidth),
-                                     static_cast<int>(Stage::kHeight), 32, SDL_PIXELFORMAT_RGB888);
-  if (!s) return false;
-  compositor_->invalidate();
-  compositor_->draw(stage, s, true);
-  bool ok = savePng(s, file);
-  SDL_FreeSurface(s);
-  return ok;
+  return *compositor_;
+}
+
+void HeadlessBackend::setPixelSize(int width, int height) {
+  width_ = std::clamp(width, 1, 16384);
+  height_ = std::clamp(height, 1, 16384);
+}
+
+void HeadlessBackend::setKeepAspect(bool keep, std::uint32_t bandRgb) {
+  compositor().setKeepAspect(keep, bandRgb);
+}
+
+bool HeadlessBackend::screenshot(Stage& stage, const std::filesystem::path& file) {
+  PixelImage target(width_, height_, false);
+  if (!target) return false;
+  compositor().invalidate();
+  compositor().draw(stage, target.view(), true);
+  return savePng(target.view(), file);
 }
 
 }  // namespace platform

@@ -12,9 +12,9 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/render/Fonts.h"
 #include "platform/render/Rasterize.h"
 #include "platform/render/SvgDocument.h"
+#include "platform/render/TextDrawer.h"
 
 namespace platform {
 namespace {
@@ -24,25 +24,11 @@ constexpr std::uint32_t kFocusColour = 0xF6C343;
 constexpr std::uint32_t kSelection = 0xBDE6FA;
 constexpr int kMaxDepth = 64;
 
-SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect r;
-  if (!SDL_IntersectRect(&a, &b, &r)) return {0, 0, 0, 0};
-  return r;
+long area(const PixelRect& r) {
+  return r.area();
 }
 
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-  if (a.w <= 0 || a.h <= 0) return b;
-  if (b.w <= 0 || b.h <= 0) return a;
-  SDL_Rect r;
-  SDL_UnionRect(&a, &b, &r);
-  return r;
-}
-
-long area(const SDL_Rect& r) {
-  return r.w > 0 && r.h > 0 ? static_cast<long>(r.w) * r.h : 0;
-}
-
-SDL_Rect pixelBox(const Rect& r) {
+PixelRect pixelBox(const Rect& r) {
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   int x1 = static_cast<int>(std::ceil(r.right())), y1 = static_cast<int>(std::ceil(r.bottom()));
   return {x0, y0, x1 - x0, y1 - y0};
@@ -75,17 +61,47 @@ bool sameLinear(const Affine& x, const Affine& y) {
   return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
 }
 
-bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
-}
-
 }  // namespace
 
-Compositor::Compositor(TtfFonts& fonts) : fonts_(fonts), cache_(24u << 20), uprights_(16u << 20) {}
+Compositor::Compositor(TextDrawer& fonts)
+    : fonts_(fonts), cache_(24u << 20), uprights_(16u << 20) {}
 Compositor::~Compositor() {
   for (auto* m : masks_)
     if (m) pixman_image_unref(m);
-  if (shadow_) SDL_FreeSurface(shadow_);
+}
+
+void Compositor::setKeepAspect(bool keep, std::uint32_t bandRgb) {
+  if (keep == keepAspect_ && bandRgb == bandRgb_) return;
+  keepAspect_ = keep;
+  bandRgb_ = bandRgb;
+  invalidate();
+}
+
+Affine Compositor::stageToPixels(const Stage& stage, int w, int h) const {
+  const DisplaySettings& ds = stage.displaySettings();
+  double fx = w / Stage::kWidth, fy = h / Stage::kHeight;
+  auto scale = ds.scale;
+  auto align = ds.align;
+  if (keepAspect_) {
+    scale = DisplaySettings::Scale::ShowAll;
+    align = DisplaySettings::Align::Center;
+  }
+  if (scale == DisplaySettings::Scale::ExactFit) return Affine::scale(fx, fy);
+  double s = scale == DisplaySettings::Scale::ShowAll ? std::min(fx, fy) : 1.0;
+  if (align == DisplaySettings::Align::TopLeft) return Affine::scale(s, s);
+  // Whole pixels, so that pictures land on the grid they were drawn for.
+  double ox = std::floor((w - Stage::kWidth * s) / 2),
+         oy = std::floor((h - Stage::kHeight * s) / 2);
+  return Affine{s, 0, 0, s, ox, oy};
+}
+
+void Compositor::addBands(const PixelRect& content) {
+  const PixelRect bands[] = {{0, 0, width_, content.y},
+                             {0, content.bottom(), width_, height_ - content.bottom()},
+                             {0, content.y, content.x, content.h},
+                             {content.right(), content.y, width_ - content.right(), content.h}};
+  PixelRect all{0, 0, width_, height_};
+  for (int i = 0; i < 4; ++i) addFill(this, i, bandRgb_, bands[i], 1.0, all);
 }
 
 pixman_image_t* Compositor::opacityMask(std::uint8_t alpha) {
@@ -98,17 +114,18 @@ pixman_image_t* Compositor::opacityMask(std::uint8_t alpha) {
 }
 
 void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
-                           const SDL_Rect& clip) {
-  if (!r || !r->surface) return;
-  SDL_Rect dest{static_cast<int>(std::lround(t.tx)) + r->offsetX,
-                static_cast<int>(std::lround(t.ty)) + r->offsetY, r->surface->w, r->surface->h};
+                           const PixelRect& clip) {
+  if (!r || !r->pixels) return;
+  PixelRect dest{static_cast<int>(std::lround(t.tx)) + r->offsetX,
+                 static_cast<int>(std::lround(t.ty)) + r->offsetY, r->pixels.width(),
+                 r->pixels.height()};
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
   if (a == 0 || area(intersect(dest, clip)) == 0) return;
   items_.push_back({el, part, std::move(r), 0, dest, clip, a});
 }
 
-void Compositor::addFill(const void* el, int part, std::uint32_t rgb, SDL_Rect dest, double alpha,
-                         const SDL_Rect& clip) {
+void Compositor::addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
+                         const PixelRect& clip) {
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
   if (a == 0 || area(intersect(dest, clip)) == 0) return;
   items_.push_back({el, part, nullptr, rgb, dest, clip, a});
@@ -167,7 +184,7 @@ RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_
   return r;
 }
 
-void Compositor::collect(const Element& e, const Affine& toPixels, double alpha, SDL_Rect clip,
+void Compositor::collect(const Element& e, const Affine& toPixels, double alpha, PixelRect clip,
                          int depth) {
   if (!e.visible() || !e.present() || e.alpha() <= 0 || depth > kMaxDepth) return;
   Affine t = toPixels * e.localTransform();
@@ -230,7 +247,7 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
   for (std::size_t i = 0; i < e.numChildren(); ++i) collect(*e.childAt(i), t, a, clip, depth + 1);
 }
 
-void Compositor::collectText(const TextField& f, const Affine& t, double alpha, SDL_Rect clip) {
+void Compositor::collectText(const TextField& f, const Affine& t, double alpha, PixelRect clip) {
   const TextStyle& st = f.style();
   double pad = f.padding();
   if (f.background() || f.border()) {
@@ -239,14 +256,14 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
                          f.background() ? 1.0 : 0.0, f.border(), 2, t),
               t, alpha, clip);
   }
-  SDL_Rect box = intersect(
+  PixelRect box = intersect(
       clip, pixelBox(t.mapRect(Rect{pad / 2, pad / 2, f.width() - pad, f.height() - pad})));
   if (area(box) == 0) return;
 
   double sy = std::hypot(t.c, t.d), sx = std::hypot(t.a, t.b);
   int px = std::max(1, static_cast<int>(std::lround(st.size * sy)));
   double lineH = st.lineHeight();
-  double fontH = fonts_.fontHeight(st, px) / std::max(sy, 1e-6);
+  double fontH = fonts_.lineHeight(st, px) / std::max(sy, 1e-6);
   const auto& lines = f.lines();
   int first = f.scrollV() - 1;
   int count = f.visibleLineCount() + 1;  // a partly shown line at the bottom
@@ -282,21 +299,14 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
       std::string key = buf + std::string(lv);
       RasterPtr r = cache_.get(key);
       if (!r) {
-        SDL_Surface* s = fonts_.renderLine(st, lv, px);
-        if (s && std::fabs(sx - sy) > 0.01 * sy) {
-          // A window stretched unevenly stretches the text with it.
-          int w = std::max(1, static_cast<int>(std::lround(s->w * sx / sy)));
-          SDL_Surface* scaled =
-              SDL_CreateRGBSurfaceWithFormat(0, w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
-          if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
-            SDL_FreeSurface(s);
-            s = scaled;
-          } else if (scaled) {
-            SDL_FreeSurface(scaled);
-          }
+        PixelImage line = fonts_.drawLine(st, lv, px);
+        if (line && std::fabs(sx - sy) > 0.01 * sy) {
+          // A window stretched unevenly stretches the text with it, to just the
+          // width the line was laid out at.
+          int w = std::max(1, static_cast<int>(std::lround(width * sx)));
+          line = stretchImage(line, w, line.height());
         }
-        premultiply(s);
-        r = s ? std::make_shared<Raster>(s, 0, 0) : nullptr;
+        r = line ? std::make_shared<Raster>(std::move(line), 0, 0) : nullptr;
         cache_.put(key, r);
       }
       Affine at = t * Affine::translate(x, y);
@@ -316,8 +326,8 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
   }
 }
 
-std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
-  std::vector<SDL_Rect> rects;
+std::vector<PixelRect> Compositor::damage(const std::vector<Item>& now) const {
+  std::vector<PixelRect> rects;
   struct Seen {
     const Item* item;
     std::size_t order;
@@ -333,7 +343,7 @@ std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
   bool reordered = false;
   for (const auto& it : now) {
     auto found = before.find(keyOf(it));
-    SDL_Rect vis = intersect(it.dest, it.clip);
+    PixelRect vis = intersect(it.dest, it.clip);
     if (found == before.end()) {
       rects.push_back(vis);
       continue;
@@ -342,7 +352,7 @@ std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
     if (found->second.order < lastOrder) reordered = true;
     lastOrder = found->second.order;
     bool same = old.raster == it.raster && old.fill == it.fill && old.alpha == it.alpha &&
-                sameRect(old.dest, it.dest) && sameRect(old.clip, it.clip);
+                old.dest == it.dest && old.clip == it.clip;
     if (!same) {
       rects.push_back(vis);
       rects.push_back(intersect(old.dest, old.clip));
@@ -350,23 +360,23 @@ std::vector<SDL_Rect> Compositor::damage(const std::vector<Item>& now) const {
     before.erase(found);
   }
   for (const auto& [k, seen] : before) rects.push_back(intersect(seen.item->dest, seen.item->clip));
-  if (reordered) return {SDL_Rect{0, 0, width_, height_}};
-  std::erase_if(rects, [](const SDL_Rect& r) { return area(r) == 0; });
+  if (reordered) return {PixelRect{0, 0, width_, height_}};
+  std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
   return rects;
 }
 
-void Compositor::paint(pixman_image_t* target, const SDL_Rect& areaRect) {
+void Compositor::paint(pixman_image_t* target, const PixelRect& areaRect) {
   // Whatever lies under the topmost picture that covers the whole area with
   // solid pixels cannot show: a screen's backdrop hides the screens below it.
   std::size_t first = items_.size();
   while (first > 0) {
     const Item& it = items_[first - 1];
     bool solid = it.alpha == 255 && (it.raster ? it.raster->opaque : true);
-    SDL_Rect shown = intersect(intersect(it.dest, it.clip), areaRect);
-    if (solid && sameRect(shown, areaRect)) break;
+    PixelRect shown = intersect(intersect(it.dest, it.clip), areaRect);
+    if (solid && shown == areaRect) break;
     --first;
   }
-  auto fill = [&](std::uint32_t rgb, std::uint8_t alpha, const SDL_Rect& r) {
+  auto fill = [&](std::uint32_t rgb, std::uint8_t alpha, const PixelRect& r) {
     // Premultiplied, in pixman's 16 bits a channel.
     auto ch = [&](int shift) {
       return static_cast<std::uint16_t>(((rgb >> shift) & 0xFF) * 257u * alpha / 255u);
@@ -383,27 +393,27 @@ void Compositor::paint(pixman_image_t* target, const SDL_Rect& areaRect) {
     --first;
   for (std::size_t i = first; i < items_.size(); ++i) {
     const Item& it = items_[i];
-    SDL_Rect c = intersect(intersect(it.dest, it.clip), areaRect);
+    PixelRect c = intersect(intersect(it.dest, it.clip), areaRect);
     if (area(c) == 0) continue;
     if (!it.raster) {
       fill(it.fill, it.alpha, c);
       continue;
     }
     pixman_op_t op = it.raster->opaque && it.alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    pixman_image_composite32(op, it.raster->image,
+    pixman_image_composite32(op, it.raster->pixels.pixman(),
                              it.alpha == 255 ? nullptr : opacityMask(it.alpha), target,
                              c.x - it.dest.x, c.y - it.dest.y, 0, 0, c.x, c.y, c.w, c.h);
   }
 }
 
-Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full) {
+Compositor::Frame Compositor::draw(Stage& stage, const PixelView& target, bool full) {
   Frame frame;
-  if (!target) return frame;
-  if (target->w != width_ || target->h != height_ || &stage != stage_) {
+  if (!target.pixels || target.width <= 0 || target.height <= 0) return frame;
+  if (target.width != width_ || target.height != height_ || &stage != stage_) {
     // Pictures are drawn for one window size; a new size needs new ones.
-    if (target->w != width_ || target->h != height_) {
-      width_ = target->w;
-      height_ = target->h;
+    if (target.width != width_ || target.height != height_) {
+      width_ = target.width;
+      height_ = target.height;
       resetCaches();
     }
     stage_ = &stage;
@@ -414,62 +424,50 @@ Compositor::Frame Compositor::draw(Stage& stage, SDL_Surface* target, bool full)
   items_.clear();
   ++frameNo_;
   current_ = &frame;
-  SDL_Rect all{0, 0, width_, height_};
-  Affine toPixels = Affine::scale(width_ / Stage::kWidth, height_ / Stage::kHeight);
+  PixelRect all{0, 0, width_, height_};
+  Affine toPixels = stageToPixels(stage, width_, height_);
+  if (!sameLinear(toPixels, placed_) || toPixels.tx != placed_.tx || toPixels.ty != placed_.ty) {
+    // A new window size or fit moves every picture, but none of them is in
+    // motion: each is drawn sharp at once.
+    motion_.clear();
+    placed_ = toPixels;
+  }
+  PixelRect content =
+      intersect(all, pixelBox(toPixels.mapRect({0, 0, Stage::kWidth, Stage::kHeight})));
+  if (content != all) addBands(content);
   for (std::size_t i = 0; i < stage.numChildren(); ++i)
-    collect(*stage.childAt(i), toPixels, 1.0, all, 0);
+    collect(*stage.childAt(i), toPixels, 1.0, content, 0);
   frame.items = static_cast<int>(items_.size());
   std::erase_if(motion_, [this](const auto& kv) { return kv.second.frame != frameNo_; });
   current_ = nullptr;
 
-  std::vector<SDL_Rect> dirty;
+  std::vector<PixelRect> dirty;
   if (full || !haveFrame_) {
     dirty.push_back(all);
   } else {
     dirty = damage(items_);
     // Many small changes cost more to track than to repaint as one.
     long total = 0;
-    SDL_Rect bound{0, 0, 0, 0};
+    PixelRect bound;
     for (auto& r : dirty) {
       r = intersect(r, all);
       total += area(r);
       bound = unite(bound, r);
     }
-    std::erase_if(dirty, [](const SDL_Rect& r) { return area(r) == 0; });
+    std::erase_if(dirty, [](const PixelRect& r) { return r.empty(); });
     if (dirty.size() > 24 || area(bound) <= total * 5 / 4)
-      dirty = dirty.empty() ? dirty : std::vector<SDL_Rect>{bound};
+      dirty = dirty.empty() ? dirty : std::vector<PixelRect>{bound};
     if (area(bound) > area(all) * 6 / 10) dirty = {all};
   }
-  // pixman composites into 32-bit RGB; any other window is drawn through a copy.
-  const SDL_PixelFormat* fmt = target->format;
-  bool direct = fmt->BytesPerPixel == 4 && fmt->Rmask == 0xFF0000 && fmt->Gmask == 0xFF00 &&
-                fmt->Bmask == 0xFF;
-  SDL_Surface* into = target;
-  if (!direct) {
-    if (!shadow_ || shadow_->w != width_ || shadow_->h != height_) {
-      if (shadow_) SDL_FreeSurface(shadow_);
-      shadow_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGB888);
-      if (!shadow_) return frame;
-      dirty = {all};
-    }
-    into = shadow_;
-  }
-  if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return frame;
-  pixman_image_t* canvas = pixman_image_create_bits(
-      PIXMAN_x8r8g8b8, into->w, into->h, static_cast<std::uint32_t*>(into->pixels), into->pitch);
-  if (canvas) {
-    for (const auto& r : dirty) {
-      paint(canvas, r);
-      frame.pixels += area(r);
-    }
-    pixman_image_unref(canvas);
-  }
-  if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+  pixman_image_t* canvas =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, target.pixels, target.stride);
   if (!canvas) return frame;
-  if (!direct) {
-    for (auto r : dirty) SDL_BlitSurface(shadow_, &r, target, &r);
+  for (const auto& r : dirty) {
+    paint(canvas, r);
+    frame.pixels += area(r);
   }
-  frame.full = dirty.size() == 1 && sameRect(dirty[0], all);
+  pixman_image_unref(canvas);
+  frame.full = dirty.size() == 1 && dirty[0] == all;
   frame.rects = std::move(dirty);
   previous_ = items_;
   haveFrame_ = true;

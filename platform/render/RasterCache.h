@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
-struct SDL_Surface;
+#include "platform/render/PixelImage.h"
+
 typedef struct _cairo_surface cairo_surface_t;
-typedef union pixman_image pixman_image_t;
 
 namespace platform {
 
@@ -17,19 +18,14 @@ namespace platform {
 /// composites fastest) and where its top-left corner lies from the element's
 /// reference point, in pixels.
 struct Raster {
-  SDL_Surface* surface = nullptr;
-  pixman_image_t* image = nullptr;  ///< the same pixels, for compositing
+  PixelImage pixels;
   int offsetX = 0, offsetY = 0;
   /// Every pixel fully covers what lies below: at full opacity it can be copied
   /// rather than blended, which is several times faster for a backdrop.
   bool opaque = false;
   Raster() = default;
-  /// Takes `s`, premultiplied ARGB8888.
-  Raster(SDL_Surface* s, int ox, int oy);
-  ~Raster();
-  Raster(const Raster&) = delete;
-  Raster& operator=(const Raster&) = delete;
-  std::size_t bytes() const;
+  Raster(PixelImage p, int ox, int oy) : pixels(std::move(p)), offsetX(ox), offsetY(oy) {}
+  std::size_t bytes() const { return pixels.bytes(); }
 };
 using RasterPtr = std::shared_ptr<const Raster>;
 

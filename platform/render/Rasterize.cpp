@@ -1,6 +1,5 @@
 #include "platform/render/Rasterize.h"
 
-#include <SDL.h>
 #include <cairo.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@ namespace {
 constexpr int kMaxSide = 8192;
 
 struct Canvas {
+  PixelImage pixels;  ///< what cr draws into, unless it keeps a surface of its own
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   int x0 = 0, y0 = 0, w = 0, h = 0;
@@ -23,8 +23,10 @@ struct Canvas {
 };
 
 /// A canvas covering the pixel box of `local` under the linear part of `t`,
-/// with cr mapping local units to its pixels.
-bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
+/// with cr mapping local units to its pixels. With `ownSurface` cairo keeps the
+/// pixels (a picture kept for resampling); otherwise they go straight into a
+/// PixelImage, ready to composite.
+bool openCanvas(Canvas& c, const Rect& local, const Affine& t, bool ownSurface) {
   Affine lin{t.a, t.b, t.c, t.d, 0, 0};
   Rect box = lin.mapRect(local);
   c.x0 = static_cast<int>(std::floor(box.x));
@@ -32,34 +34,44 @@ bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
   c.w = static_cast<int>(std::ceil(box.right())) - c.x0;
   c.h = static_cast<int>(std::ceil(box.bottom())) - c.y0;
   if (c.w <= 0 || c.h <= 0 || c.w > kMaxSide || c.h > kMaxSide) return false;
-  c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+  if (ownSurface) {
+    c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
+  } else {
+    c.pixels = PixelImage(c.w, c.h, true);
+    if (!c.pixels) return false;
+    PixelView v = c.pixels.view();
+    c.surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
+                                            CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
+  }
   if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS) return false;
-  c.cr = cairo_create(c.surface);
   cairo_matrix_t m;
-  cairo_matrix_init(&m, lin.a, lin.b, lin.c, lin.d, -c.x0, -c.y0);
+  if (lin.axisAligned()) {
+    // An uneven scale goes into the surface's device scale, so that what the
+    // picture itself sees is at most a flip. Text in SVG is laid out under the
+    // picture's own transform, and under an uneven one it comes out at the
+    // wrong width (it no longer fits the shapes around it); this way it
+    // stretches with them, and an even scale draws the very same pixels.
+    double dx = std::fabs(lin.a), dy = std::fabs(lin.d);
+    cairo_surface_set_device_scale(c.surface, dx, dy);
+    cairo_matrix_init(&m, lin.a / dx, 0, 0, lin.d / dy, -c.x0 / dx, -c.y0 / dy);
+  } else {
+    cairo_matrix_init(&m, lin.a, lin.b, lin.c, lin.d, -c.x0, -c.y0);
+  }
+  c.cr = cairo_create(c.surface);
   cairo_set_matrix(c.cr, &m);
   return true;
 }
 
-/// Cairo keeps premultiplied alpha; SDL blends straight alpha.
 RasterPtr finish(Canvas& c) {
   cairo_surface_flush(c.surface);
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return nullptr;
-  const unsigned char* src = cairo_image_surface_get_data(c.surface);
-  int srcStride = cairo_image_surface_get_stride(c.surface);
+  PixelView v = c.pixels.view();
   std::uint32_t allAlpha = 0xFF;
-  for (int y = 0; y < c.h; ++y) {
-    const auto* s = reinterpret_cast<const std::uint32_t*>(src + y * srcStride);
-    auto* d =
-        reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(out->pixels) + y * out->pitch);
-    for (int x = 0; x < c.w; ++x) {
-      d[x] = s[x];
-      allAlpha &= s[x] >> 24;
-    }
-  }
-  auto r = std::make_shared<Raster>(out, c.x0, c.y0);
-  r->opaque = allAlpha == 0xFF && c.w > 0 && c.h > 0;
+  for (int y = 0; y < v.height && allAlpha == 0xFF; ++y)
+    for (int x = 0; x < v.width; ++x) allAlpha &= v.at(x, y) >> 24;
+  bool opaque = allAlpha == 0xFF;
+  auto r = std::make_shared<Raster>(std::move(c.pixels), c.x0, c.y0);
+  r->opaque = opaque;
   return r;
 }
 
@@ -67,9 +79,11 @@ RasterPtr finish(Canvas& c) {
 
 UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
   Canvas c;
-  if (!openCanvas(c, doc.viewBox(), Affine::scale(sx, sy))) return nullptr;
+  if (!openCanvas(c, doc.viewBox(), Affine::scale(sx, sy), true)) return nullptr;
   doc.draw(c.cr);
   cairo_surface_flush(c.surface);
+  // As a source for resampling, its pixels are taken one for one.
+  cairo_surface_set_device_scale(c.surface, 1, 1);
   auto up = std::make_shared<Upright>();
   up->surface = cairo_surface_reference(c.surface);
   up->x0 = c.x0;
@@ -79,23 +93,9 @@ UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
   return up;
 }
 
-void premultiply(SDL_Surface* s) {
-  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-  for (int y = 0; y < s->h; ++y) {
-    auto* p =
-        reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      std::uint32_t v = p[x], a = v >> 24;
-      if (a == 255) continue;
-      auto ch = [&](int shift) { return (((v >> shift) & 0xFF) * a + 127) / 255; };
-      p[x] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-    }
-  }
-}
-
 RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels) {
   Canvas c;
-  if (!src.surface || !openCanvas(c, viewBox, toPixels)) return nullptr;
+  if (!src.surface || !openCanvas(c, viewBox, toPixels, false)) return nullptr;
   // c.cr maps the picture's units to pixels; the source's pixels are units × scale.
   cairo_scale(c.cr, 1 / src.sx, 1 / src.sy);
   cairo_set_source_surface(c.cr, src.surface, src.x0, src.y0);
@@ -113,7 +113,7 @@ RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
     return up ? transformUpright(*up, doc.viewBox(), toPixels) : nullptr;
   }
   Canvas c;
-  if (!openCanvas(c, doc.viewBox(), toPixels)) return nullptr;
+  if (!openCanvas(c, doc.viewBox(), toPixels, false)) return nullptr;
   doc.draw(c.cr);
   return finish(c);
 }
@@ -122,7 +122,7 @@ RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, d
                         std::optional<std::uint32_t> stroke, double strokeWidth,
                         const Affine& toPixels) {
   Canvas c;
-  if (!openCanvas(c, {0, 0, w, h}, toPixels)) return nullptr;
+  if (!openCanvas(c, {0, 0, w, h}, toPixels, false)) return nullptr;
   cairo_t* cr = c.cr;
   double r = std::min({radius, w / 2, h / 2});
   double inset = stroke ? strokeWidth / 2 : 0;
@@ -149,6 +149,27 @@ RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, d
     cairo_fill(cr);
   }
   return finish(c);
+}
+
+PixelImage stretchImage(const PixelImage& src, int w, int h) {
+  PixelImage out(w, h, src.hasAlpha());
+  PixelView from = src.view(), to = out.view();
+  if (!out || !from.pixels) return out;
+  cairo_format_t format = src.hasAlpha() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(from.pixels), format, from.width, from.height, from.stride);
+  cairo_surface_t* d = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(to.pixels), format, to.width, to.height, to.stride);
+  cairo_t* cr = cairo_create(d);
+  cairo_scale(cr, static_cast<double>(w) / from.width, static_cast<double>(h) / from.height);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(d);
+  cairo_surface_destroy(d);
+  cairo_surface_destroy(s);
+  return out;
 }
 
 }  // namespace platform

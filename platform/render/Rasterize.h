@@ -18,15 +18,15 @@ RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels);
 /// The picture upright at scale (sx, sy), kept for turning and scaling later.
 UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy);
 /// An upright picture resampled under the linear part of `toPixels`.
-/// Turns straight-alpha ARGB8888 pixels (as SDL_ttf draws them) into the
-/// premultiplied form every raster holds.
-void premultiply(SDL_Surface* s);
-
 RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels);
 
 /// A rounded rectangle of w × h units under the linear part of `toPixels`.
 RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                         std::optional<std::uint32_t> stroke, double strokeWidth,
                         const Affine& toPixels);
+
+/// `src` resampled to w × h pixels (a line of text in a window stretched
+/// unevenly); opaque or not as `src` is.
+PixelImage stretchImage(const PixelImage& src, int w, int h);
 
 }  // namespace platform

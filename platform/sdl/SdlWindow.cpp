@@ -5,16 +5,16 @@
 #include <time.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/display/Stage.h"
-#include "platform/render/Fonts.h"
-#include "platform/render/Screenshot.h"
+#include "platform/render/TextDrawer.h"
 
 namespace platform {
 
-std::unique_ptr<SdlWindow> SdlWindow::open(TtfFonts& fonts, const Clock& clock, bool allowNoDisplay,
-                                           std::string* error) {
+std::unique_ptr<SdlWindow> SdlWindow::open(TextDrawer& fonts, const Clock& clock,
+                                           bool allowNoDisplay, std::string* error) {
   // Without this the software path still goes through a GL texture: slower to
   // start and far heavier in memory.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -45,7 +45,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(TtfFonts& fonts, const Clock& clock, 
   return std::unique_ptr<SdlWindow>(new SdlWindow(w, fonts, clock, wake));
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, TtfFonts& fonts, const Clock& clock, unsigned wakeEvent)
+SdlWindow::SdlWindow(SDL_Window* window, TextDrawer& fonts, const Clock& clock, unsigned wakeEvent)
     : window_(window), compositor_(fonts), clock_(clock), wakeEvent_(wakeEvent) {
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -60,10 +60,19 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-Point SdlWindow::toStage(int x, int y) const {
-  int w = 1, h = 1;
+Point SdlWindow::toStage(const Stage& stage, int x, int y) const {
+  // Events come in window points, which may differ from the surface's pixels.
+  int w = 1, h = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(window_, &w, &h);
-  return {x * Stage::kWidth / std::max(1, w), y * Stage::kHeight / std::max(1, h)};
+  pixelSize(&pw, &ph);
+  Point px{x * static_cast<double>(pw) / std::max(1, w),
+           y * static_cast<double>(ph) / std::max(1, h)};
+  return compositor_.stageToPixels(stage, pw, ph).inverse().apply(px);
+}
+
+void SdlWindow::setKeepAspect(bool keep, std::uint32_t bandRgb) {
+  compositor_.setKeepAspect(keep, bandRgb);
+  needFull_ = true;
 }
 
 void SdlWindow::pixelSize(int* w, int* h) const {
@@ -98,20 +107,22 @@ bool SdlWindow::pumpInput(InputRouter& in) {
           needFull_ = true;
         break;
       case SDL_MOUSEMOTION:
-        in.pointerMove(toStage(ev.motion.x, ev.motion.y));
+        in.pointerMove(toStage(rt.stage(), ev.motion.x, ev.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT) in.pointerDown(toStage(ev.button.x, ev.button.y));
+        if (ev.button.button == SDL_BUTTON_LEFT)
+          in.pointerDown(toStage(rt.stage(), ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
-        if (ev.button.button == SDL_BUTTON_LEFT) in.pointerUp(toStage(ev.button.x, ev.button.y));
+        if (ev.button.button == SDL_BUTTON_LEFT)
+          in.pointerUp(toStage(rt.stage(), ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         double lines = ev.wheel.preciseY != 0 ? ev.wheel.preciseY : ev.wheel.y;
         if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) lines = -lines;
-        in.wheel(toStage(mx, my), lines);
+        in.wheel(toStage(rt.stage(), mx, my), lines);
         break;
       }
       case SDL_KEYDOWN: {
@@ -178,21 +189,48 @@ void SdlWindow::wake() {
   SDL_PushEvent(&ev);
 }
 
+PixelView SdlWindow::canvas(SDL_Surface* surface) {
+  const SDL_PixelFormat* fmt = surface->format;
+  if (fmt->BytesPerPixel == 4 && fmt->Rmask == 0xFF0000 && fmt->Gmask == 0xFF00 &&
+      fmt->Bmask == 0xFF) {
+    shadow_ = PixelImage();
+    return {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch};
+  }
+  if (shadow_.width() != surface->w || shadow_.height() != surface->h) {
+    shadow_ = PixelImage(surface->w, surface->h, false);
+    needFull_ = true;
+  }
+  return shadow_.view();
+}
+
 void SdlWindow::present(Stage& stage) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  last_ = compositor_.draw(stage, surface, needFull_);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  drawn_ = canvas(surface);
+  last_ = compositor_.draw(stage, drawn_, needFull_);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   needFull_ = false;
   if (last_.rects.empty()) return;
+  std::vector<SDL_Rect> rects;
+  rects.reserve(last_.rects.size());
+  for (const PixelRect& r : last_.rects) rects.push_back({r.x, r.y, r.w, r.h});
+  if (shadow_) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+        drawn_.pixels, drawn_.width, drawn_.height, 32, drawn_.stride, SDL_PIXELFORMAT_RGB888);
+    if (!from) return;
+    for (SDL_Rect r : rects) SDL_BlitSurface(from, &r, surface, &r);
+    SDL_FreeSurface(from);
+  }
   if (last_.full)
     SDL_UpdateWindowSurface(window_);
   else
-    SDL_UpdateWindowSurfaceRects(window_, last_.rects.data(), static_cast<int>(last_.rects.size()));
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 bool SdlWindow::screenshot(Stage& stage, const std::filesystem::path& file) {
   present(stage);
-  return savePng(SDL_GetWindowSurface(window_), file);
+  return savePng(drawn_, file);
 }
 
 std::string SdlWindow::clipboardText() {

@@ -2,24 +2,27 @@
 // The real window: SDL video with a software surface we composite into, so a
 // machine without a GPU redraws only what changed and idles at almost no CPU.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/backend/Backend.h"
 #include "platform/render/Compositor.h"
+#include "platform/render/PixelImage.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Surface;
 
 namespace platform {
 
-class TtfFonts;
+class TextDrawer;
 
 class SdlWindow final : public Backend {
  public:
   /// Opens an 800×600 resizable window. Without a display (or on SDL's dummy
   /// and offscreen drivers, unless `allowNoDisplay`) it fails with the reason.
-  static std::unique_ptr<SdlWindow> open(TtfFonts& fonts, const Clock& clock, bool allowNoDisplay,
+  static std::unique_ptr<SdlWindow> open(TextDrawer& fonts, const Clock& clock, bool allowNoDisplay,
                                          std::string* error);
   ~SdlWindow() override;
 
@@ -34,15 +37,25 @@ class SdlWindow final : public Backend {
 
   /// What the last present drew, for benchmarks.
   const Compositor::Frame& lastFrame() const { return last_; }
+  /// Resizes the window, centred on its screen, and leaves full screen.
   void setSize(int w, int h);
   Compositor& compositor() { return compositor_; }
   /// The window's drawing size in pixels.
   void pixelSize(int* w, int* h) const;
+  /// Switches between a window and covering the whole screen; F11 does the
+  /// same, and Esc leaves full screen.
   void toggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  /// Keeps the stage's 4:3 shape, centred, with bands of `bandRgb` where the
+  /// window is wider or taller; by default the stage stretches to fill it.
+  void setKeepAspect(bool keep, std::uint32_t bandRgb = 0x000000);
 
  private:
-  SdlWindow(SDL_Window* window, TtfFonts& fonts, const Clock& clock, unsigned wakeEvent);
-  Point toStage(int x, int y) const;
+  SdlWindow(SDL_Window* window, TextDrawer& fonts, const Clock& clock, unsigned wakeEvent);
+  Point toStage(const Stage& stage, int x, int y) const;
+  /// What the compositor draws into: the window's own pixels, or a copy
+  /// when they are not 32-bit RGB.
+  PixelView canvas(SDL_Surface* surface);
 
   SDL_Window* window_;
   Compositor compositor_;
@@ -50,6 +63,9 @@ class SdlWindow final : public Backend {
   unsigned wakeEvent_;
   bool needFull_ = true;
   bool textInput_ = false;
+  bool fullscreen_ = false;
+  PixelImage shadow_;
+  PixelView drawn_;  ///< where the last frame was drawn
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* ibeam_ = nullptr;

@@ -1,16 +1,16 @@
 // The real window back end, run under SDL's dummy video driver: it opens, draws
 // only what changed, and writes a screenshot.
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "game/Fontes.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
-#include "platform/render/Fonts.h"
+#include "platform/render/PixelImage.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/TtfFonts.h"
 #include "tests/support/TestGame.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ namespace {
 
 TEST(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  TtfFonts fonts(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts");
+  TtfFonts fonts(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", golvix::fontesDoJogo());
   SystemClock clock;
   std::string error;
   auto refused = SdlWindow::open(fonts, clock, false, &error);
@@ -42,11 +42,10 @@ TEST(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
   golvix::test::TempDir dir;
   auto file = dir.path() / "shot.png";
   ASSERT_TRUE(window->screenshot(stage, file));
-  SDL_Surface* png = IMG_Load(file.c_str());
-  ASSERT_NE(png, nullptr);
-  EXPECT_EQ(png->w, 800);
-  EXPECT_EQ(png->h, 600);
-  SDL_FreeSurface(png);
+  PixelImage png = loadPng(file);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png.width(), 800);
+  EXPECT_EQ(png.height(), 600);
 }
 
 }  // namespace

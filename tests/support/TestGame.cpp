@@ -1,7 +1,5 @@
 #include "tests/support/TestGame.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +8,15 @@
 #include <random>
 
 #include "game/Comportamentos.h"
+#include "game/Fontes.h"
 #include "game/Programa.h"
 #include "platform/app/Script.h"
 #include "platform/display/TextField.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/SilentAudio.h"
 #include "platform/module/Slot.h"
-#include "platform/render/Fonts.h"
+#include "platform/render/PixelImage.h"
+#include "platform/sdl/TtfFonts.h"
 #include "platform/store/LocalStore.h"
 
 namespace golvix::test {
@@ -96,7 +96,8 @@ TestGame::TestGame(TestGameOptions options)
   }
   clock_.setLocalTime({2024, 3, 5, 14, 7, 0, 0, 2});
   audio_ = std::make_unique<RecordingAudio>(scheduler_);
-  fonts_ = std::make_unique<TtfFonts>(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts");
+  fonts_ = std::make_unique<TtfFonts>(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts",
+                                      fontesDoJogo());
   store_ = LocalStore::open(dataDir_, clock_);
   backend_ = std::make_unique<HeadlessBackend>(*fonts_);
   if (options.network) network_ = options.network(events_);
@@ -167,11 +168,10 @@ std::filesystem::path screenshotDir(const TempDir& fallback) {
 
 void expectStagePngs(const std::filesystem::path& dir, const std::vector<std::string>& names) {
   for (const auto& name : names) {
-    SDL_Surface* png = IMG_Load((dir / name).c_str());
-    ASSERT_NE(png, nullptr) << name;
-    EXPECT_EQ(png->w, 800) << name;
-    EXPECT_EQ(png->h, 600) << name;
-    SDL_FreeSurface(png);
+    PixelImage png = loadPng(dir / name);
+    ASSERT_TRUE(png) << name;
+    EXPECT_EQ(png.width(), 800) << name;
+    EXPECT_EQ(png.height(), 600) << name;
   }
 }
 

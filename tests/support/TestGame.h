@@ -84,6 +84,8 @@ class TestGame {
   RecordingAudio& audio() { return *audio_; }
   platform::FakeHttpClient& http() { return http_; }
   platform::LocalStore& store() { return *store_; }
+  /// Where screenshots are drawn: their pixel size and fit can be set there.
+  platform::HeadlessBackend& backend() { return *backend_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
 
   /// Loads a module from the installation folder into a slot on the stage and

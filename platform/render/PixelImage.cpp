@@ -1,0 +1,91 @@
+#include "platform/render/PixelImage.h"
+
+#include <cairo.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <utility>
+
+#include "platform/core/Log.h"
+
+namespace platform {
+
+PixelImage::PixelImage(int width, int height, bool alpha) : alpha_(alpha) {
+  if (width <= 0 || height <= 0) return;
+  // pixman clears the pixels it allocates itself.
+  image_ = pixman_image_create_bits(alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, width, height,
+                                    nullptr, 0);
+}
+
+PixelImage::~PixelImage() {
+  if (image_) pixman_image_unref(image_);
+}
+
+PixelImage::PixelImage(PixelImage&& other) noexcept
+    : image_(std::exchange(other.image_, nullptr)), alpha_(other.alpha_) {}
+
+PixelImage& PixelImage::operator=(PixelImage&& other) noexcept {
+  if (this != &other) {
+    if (image_) pixman_image_unref(image_);
+    image_ = std::exchange(other.image_, nullptr);
+    alpha_ = other.alpha_;
+  }
+  return *this;
+}
+
+int PixelImage::width() const {
+  return image_ ? pixman_image_get_width(image_) : 0;
+}
+int PixelImage::height() const {
+  return image_ ? pixman_image_get_height(image_) : 0;
+}
+
+PixelView PixelImage::view() const {
+  if (!image_) return {};
+  return {pixman_image_get_data(image_), width(), height(), pixman_image_get_stride(image_)};
+}
+
+std::size_t PixelImage::bytes() const {
+  return image_ ? static_cast<std::size_t>(pixman_image_get_stride(image_)) *
+                      static_cast<std::size_t>(height())
+                : 0;
+}
+
+bool savePng(const PixelView& pixels, const std::filesystem::path& file) {
+  if (!pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return false;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(pixels.pixels), CAIRO_FORMAT_RGB24, pixels.width,
+      pixels.height, pixels.stride);
+  cairo_status_t status = cairo_surface_status(s);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(s, file.c_str());
+  cairo_surface_destroy(s);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    logError("cannot write screenshot ", file.string(), ": ", cairo_status_to_string(status));
+    return false;
+  }
+  return true;
+}
+
+PixelImage loadPng(const std::filesystem::path& file) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+  PixelImage out;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    out = PixelImage(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), alpha);
+    if (out) {
+      PixelView to = out.view();
+      const unsigned char* from = cairo_image_surface_get_data(s);
+      int fromStride = cairo_image_surface_get_stride(s);
+      for (int y = 0; y < to.height; ++y)
+        std::memcpy(reinterpret_cast<unsigned char*>(to.pixels) + static_cast<long>(y) * to.stride,
+                    from + static_cast<long>(y) * fromStride,
+                    static_cast<std::size_t>(to.width) * 4);
+    }
+  }
+  cairo_surface_destroy(s);
+  return out;
+}
+
+}  // namespace platform
