@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,13 +83,38 @@ void SdlWindow::pixelSize(int* w, int* h) const {
 }
 
 void SdlWindow::setSize(int w, int h) {
+  if (fullscreen_) toggleFullscreen();
   SDL_SetWindowSize(window_, w, h);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   needFull_ = true;
 }
 
 void SdlWindow::toggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!fullscreen_) {
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    // Full screen is the window manager's to grant, and with none (a bare X
+    // server, a kiosk) nobody does: SDL would draw a screen's worth into the
+    // same small window. Covering the screen first works either way.
+    SDL_Rect screen;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_ = true;
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    // Centred again: a window manager's frame would shift a position put back
+    // as it was read, a little further at every switch.
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    fullscreen_ = false;
+  }
   needFull_ = true;
 }
 
@@ -132,7 +158,7 @@ bool SdlWindow::pumpInput(InputRouter& in) {
           toggleFullscreen();
           break;
         }
-        if (sym == SDLK_ESCAPE && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        if (sym == SDLK_ESCAPE && fullscreen_) {
           toggleFullscreen();
           break;
         }

@@ -64,6 +64,10 @@ class SdlWindow final : public Backend {
   bool needFull_ = true;
   bool textInput_ = false;
   bool fullscreen_ = false;
+  /// The window's size before full screen, to go back to.
+  struct {
+    int w = 800, h = 600;
+  } windowed_;
   PixelImage shadow_;
   PixelView drawn_;  ///< where the last frame was drawn
   SDL_Cursor* arrow_ = nullptr;

@@ -1,9 +1,12 @@
 // The real window back end, run under SDL's dummy video driver: it opens, draws
-// only what changed, and writes a screenshot.
+// only what changed, writes a screenshot, covers the screen and keeps 4:3.
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <utility>
 
 #include "game/Fontes.h"
 #include "platform/display/Shape.h"
@@ -46,6 +49,48 @@ TEST(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
   ASSERT_TRUE(png);
   EXPECT_EQ(png.width(), 800);
   EXPECT_EQ(png.height(), 600);
+}
+
+TEST(SdlBackendSmoke, FullScreenCoversTheDisplayAndKeptAspectDrawsBands) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  TtfFonts fonts(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", golvix::fontesDoJogo());
+  SystemClock clock;
+  std::string error;
+  auto window = SdlWindow::open(fonts, clock, true, &error);
+  ASSERT_NE(window, nullptr) << error;
+  Stage stage;
+  stage.add<Shape>(800, 600, 0x2E8B3A);
+  auto size = [&] {
+    int w = 0, h = 0;
+    window->pixelSize(&w, &h);
+    return std::make_pair(w, h);
+  };
+  window->setSize(1280, 720);
+  window->present(stage);
+  EXPECT_EQ(size(), std::make_pair(1280, 720));
+
+  SDL_Rect screen;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+  window->toggleFullscreen();
+  window->present(stage);
+  EXPECT_TRUE(window->fullscreen());
+  EXPECT_EQ(size(), std::make_pair(screen.w, screen.h)) << "the whole screen, drawn whole";
+  window->toggleFullscreen();
+  window->present(stage);
+  EXPECT_FALSE(window->fullscreen());
+  EXPECT_EQ(size(), std::make_pair(1280, 720)) << "back to the size it had";
+
+  constexpr std::uint32_t kNavy = 0x14284B;
+  window->setKeepAspect(true, kNavy);
+  golvix::test::TempDir dir;
+  auto file = dir.path() / "kept.png";
+  ASSERT_TRUE(window->screenshot(stage, file));
+  PixelImage png = loadPng(file);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(png.width(), 1280);
+  // 960 × 720 of stage in the middle, 160 columns of band on each side.
+  for (int x : {0, 159, 1120, 1279}) EXPECT_EQ(png.view().at(x, 360) & 0xFFFFFF, kNavy) << x;
+  for (int x : {160, 640, 1119}) EXPECT_EQ(png.view().at(x, 360) & 0xFFFFFF, 0x2E8B3Au) << x;
 }
 
 }  // namespace
