@@ -24,10 +24,6 @@ constexpr std::uint32_t kFocusColour = 0xF6C343;
 constexpr std::uint32_t kSelection = 0xBDE6FA;
 constexpr int kMaxDepth = 64;
 
-long area(const PixelRect& r) {
-  return r.area();
-}
-
 PixelRect pixelBox(const Rect& r) {
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
   int x1 = static_cast<int>(std::ceil(r.right())), y1 = static_cast<int>(std::ceil(r.bottom()));
@@ -120,14 +116,14 @@ void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& 
                  static_cast<int>(std::lround(t.ty)) + r->offsetY, r->pixels.width(),
                  r->pixels.height()};
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
-  if (a == 0 || area(intersect(dest, clip)) == 0) return;
+  if (a == 0 || intersect(dest, clip).area() == 0) return;
   items_.push_back({el, part, std::move(r), 0, dest, clip, a});
 }
 
 void Compositor::addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
                          const PixelRect& clip) {
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
-  if (a == 0 || area(intersect(dest, clip)) == 0) return;
+  if (a == 0 || intersect(dest, clip).area() == 0) return;
   items_.push_back({el, part, nullptr, rgb, dest, clip, a});
 }
 
@@ -192,7 +188,7 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
   if (std::fabs(t.determinant()) < 1e-9) return;
   double a = alpha * std::min(1.0, e.alpha());
   if (e.clip()) clip = intersect(clip, pixelBox(t.mapRect(*e.clip())));
-  if (area(clip) == 0) return;
+  if (clip.area() == 0) return;
 
   switch (e.kind()) {
     case ElementKind::Art: {
@@ -200,7 +196,7 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
       const SvgDocument* doc = art.document().get();
       if (!doc) break;
       // Off the window (a title about to drop in): nothing to draw yet.
-      if (area(intersect(pixelBox(t.mapRect(doc->viewBox())), clip)) == 0) break;
+      if (intersect(pixelBox(t.mapRect(doc->viewBox())), clip).empty()) break;
       Motion& m = motion_[&e];
       bool moving = m.frame != 0 && !sameLinear(m.linear, t);
       m.linear = t;
@@ -258,7 +254,7 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
   }
   PixelRect box = intersect(
       clip, pixelBox(t.mapRect(Rect{pad / 2, pad / 2, f.width() - pad, f.height() - pad})));
-  if (area(box) == 0) return;
+  if (box.area() == 0) return;
 
   double sy = std::hypot(t.c, t.d), sx = std::hypot(t.a, t.b);
   int px = std::max(1, static_cast<int>(std::lround(st.size * sy)));
@@ -394,7 +390,7 @@ void Compositor::paint(pixman_image_t* target, const PixelRect& areaRect) {
   for (std::size_t i = first; i < items_.size(); ++i) {
     const Item& it = items_[i];
     PixelRect c = intersect(intersect(it.dest, it.clip), areaRect);
-    if (area(c) == 0) continue;
+    if (c.area() == 0) continue;
     if (!it.raster) {
       fill(it.fill, it.alpha, c);
       continue;
@@ -451,20 +447,20 @@ Compositor::Frame Compositor::draw(Stage& stage, const PixelView& target, bool f
     PixelRect bound;
     for (auto& r : dirty) {
       r = intersect(r, all);
-      total += area(r);
+      total += r.area();
       bound = unite(bound, r);
     }
     std::erase_if(dirty, [](const PixelRect& r) { return r.empty(); });
-    if (dirty.size() > 24 || area(bound) <= total * 5 / 4)
+    if (dirty.size() > 24 || bound.area() <= total * 5 / 4)
       dirty = dirty.empty() ? dirty : std::vector<PixelRect>{bound};
-    if (area(bound) > area(all) * 6 / 10) dirty = {all};
+    if (bound.area() > all.area() * 6 / 10) dirty = {all};
   }
   pixman_image_t* canvas =
       pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, target.pixels, target.stride);
   if (!canvas) return frame;
   for (const auto& r : dirty) {
     paint(canvas, r);
-    frame.pixels += area(r);
+    frame.pixels += r.area();
   }
   pixman_image_unref(canvas);
   frame.full = dirty.size() == 1 && dirty[0] == all;

@@ -80,7 +80,7 @@ TEST(SdlBackendSmoke, FullScreenCoversTheDisplayAndKeptAspectDrawsBands) {
   EXPECT_FALSE(window->fullscreen());
   EXPECT_EQ(size(), std::make_pair(1280, 720)) << "back to the size it had";
 
-  constexpr std::uint32_t kNavy = 0x14284B;
+  constexpr std::uint32_t kNavy = 0x1F3B73;
   window->setKeepAspect(true, kNavy);
   golvix::test::TempDir dir;
   auto file = dir.path() / "kept.png";

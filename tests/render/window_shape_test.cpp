@@ -20,7 +20,7 @@ namespace {
 
 using namespace platform;
 
-constexpr std::uint32_t kNavy = 0x14284B;
+constexpr std::uint32_t kNavy = 0x1F3B73;
 
 int channel(std::uint32_t px, int shift) {
   return static_cast<int>((px >> shift) & 0xFF);
