@@ -1,5 +1,6 @@
 #include "game/Programa.h"
 
+#include "game/Fontes.h"
 #include "ranking/EnderecoBase.h"
 
 namespace golvix {
@@ -14,6 +15,7 @@ platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamen
   p.behaviours = &comportamentos;
   p.settings.push_back({kAjusteEnderecoRanking, "URL", "GOLVIX_RANKING_URL",
                         "base address of the ranking service", kEnderecoRankingPadrao});
+  p.fonts = fontesDoJogo();
   return p;
 }
 

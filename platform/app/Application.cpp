@@ -278,10 +278,7 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   Scheduler scheduler(clock);
   EventQueue events;
   stage("SDL events");
-  // The game's faces (game/Fontes.h), until the program hands them in.
-  TtfFonts fonts(assets / "fonts", {{"Andika", false, "Andika-Regular.ttf"},
-                                    {"Andika", true, "Andika-Bold.ttf"},
-                                    {"Quicksand", true, "Quicksand-Bold.ttf"}});
+  TtfFonts fonts(assets / "fonts", program.fonts);
   stage("fonts");
   auto store = LocalStore::open(dataDir, clock);
   stage("local store");

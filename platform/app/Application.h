@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/module/Runtime.h"
+#include "platform/render/TextDrawer.h"
 
 namespace platform {
 
@@ -37,6 +38,7 @@ struct ProgramInfo {
   std::filesystem::path builtInAssets;  ///< the assets when run from the build tree
   const BehaviourTable* behaviours = nullptr;
   std::vector<SettingSpec> settings;
+  FontTable fonts;  ///< the faces in the assets' fonts folder
 };
 
 struct AppOptions {

@@ -133,22 +133,22 @@ bool SdlWindow::pumpInput(InputRouter& in) {
           needFull_ = true;
         break;
       case SDL_MOUSEMOTION:
-        in.pointerMove(toStage(rt.stage(), ev.motion.x, ev.motion.y));
+        in.pointerMove(toStage(in.stage(), ev.motion.x, ev.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (ev.button.button == SDL_BUTTON_LEFT)
-          in.pointerDown(toStage(rt.stage(), ev.button.x, ev.button.y));
+          in.pointerDown(toStage(in.stage(), ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT)
-          in.pointerUp(toStage(rt.stage(), ev.button.x, ev.button.y));
+          in.pointerUp(toStage(in.stage(), ev.button.x, ev.button.y));
         break;
       case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
         double lines = ev.wheel.preciseY != 0 ? ev.wheel.preciseY : ev.wheel.y;
         if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) lines = -lines;
-        in.wheel(toStage(rt.stage(), mx, my), lines);
+        in.wheel(toStage(in.stage(), mx, my), lines);
         break;
       }
       case SDL_KEYDOWN: {
