@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "game/Fontes.h"
@@ -19,17 +21,32 @@
 namespace platform {
 namespace {
 
-TEST(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  TtfFonts fonts(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", golvix::fontesDoJogo());
-  SystemClock clock;
-  std::string error;
-  auto refused = SdlWindow::open(fonts, clock, false, &error);
-  EXPECT_EQ(refused, nullptr) << "without a display it must not run invisibly";
-  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+class SdlBackendSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  std::unique_ptr<SdlWindow> open(bool allowNoDisplay) {
+    return SdlWindow::open(fonts_, clock_, allowNoDisplay, &error_);
+  }
+  /// The window's screenshot, read back.
+  PixelImage shot(SdlWindow& window, Stage& stage, const std::string& name) {
+    auto file = dir_.path() / name;
+    EXPECT_TRUE(window.screenshot(stage, file));
+    return loadPng(file);
+  }
 
-  auto window = SdlWindow::open(fonts, clock, true, &error);
-  ASSERT_NE(window, nullptr) << error;
+  TtfFonts fonts_{std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", golvix::fontesDoJogo()};
+  SystemClock clock_;
+  std::string error_;
+  golvix::test::TempDir dir_;
+};
+
+TEST_F(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
+  auto refused = open(false);
+  EXPECT_EQ(refused, nullptr) << "without a display it must not run invisibly";
+  EXPECT_NE(error_.find("no display"), std::string::npos) << error_;
+
+  auto window = open(true);
+  ASSERT_NE(window, nullptr) << error_;
   Stage stage;
   Shape& box = stage.add<Shape>(100, 100, 0xE03C31);
   box.setPosition(350, 250);
@@ -42,22 +59,15 @@ TEST(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
   ASSERT_FALSE(window->lastFrame().full);
   EXPECT_LT(window->lastFrame().pixels, 800L * 600 / 10) << "only the moved box is redrawn";
 
-  golvix::test::TempDir dir;
-  auto file = dir.path() / "shot.png";
-  ASSERT_TRUE(window->screenshot(stage, file));
-  PixelImage png = loadPng(file);
+  PixelImage png = shot(*window, stage, "shot.png");
   ASSERT_TRUE(png);
   EXPECT_EQ(png.width(), 800);
   EXPECT_EQ(png.height(), 600);
 }
 
-TEST(SdlBackendSmoke, FullScreenCoversTheDisplayAndKeptAspectDrawsBands) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  TtfFonts fonts(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", golvix::fontesDoJogo());
-  SystemClock clock;
-  std::string error;
-  auto window = SdlWindow::open(fonts, clock, true, &error);
-  ASSERT_NE(window, nullptr) << error;
+TEST_F(SdlBackendSmoke, FullScreenCoversTheDisplayAndKeptAspectDrawsBands) {
+  auto window = open(true);
+  ASSERT_NE(window, nullptr) << error_;
   Stage stage;
   stage.add<Shape>(800, 600, 0x2E8B3A);
   auto size = [&] {
@@ -82,10 +92,7 @@ TEST(SdlBackendSmoke, FullScreenCoversTheDisplayAndKeptAspectDrawsBands) {
 
   constexpr std::uint32_t kNavy = 0x1F3B73;
   window->setKeepAspect(true, kNavy);
-  golvix::test::TempDir dir;
-  auto file = dir.path() / "kept.png";
-  ASSERT_TRUE(window->screenshot(stage, file));
-  PixelImage png = loadPng(file);
+  PixelImage png = shot(*window, stage, "kept.png");
   ASSERT_TRUE(png);
   ASSERT_EQ(png.width(), 1280);
   // 960 × 720 of stage in the middle, 160 columns of band on each side.
