@@ -10,6 +10,8 @@ platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamen
   p.name = "golvix";
   p.version = GOLVIX_VERSION;
   p.summary = "A football game for learning the four operations of arithmetic.";
+  p.title = "Golvix";
+  p.bandColour = 0x1F3B73;  // the stands' navy
   p.firstModule = "abertura";
   p.builtInAssets = GOLVIX_ASSETS_DIR;
   p.behaviours = &comportamentos;

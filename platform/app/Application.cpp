@@ -65,6 +65,9 @@ std::string usageText(const ProgramInfo& program) {
   }
   line("--size WxH", "open the window at that size (default 800x600)");
   line("--fullscreen", "start full-screen (F11 switches at any time)");
+  line("--keep-aspect",
+       "keep the 4:3 shape with bands instead of filling the window (or keep-aspect=yes in the "
+       "configuration file)");
   line("--headless", "no window and no sound device; time runs as fast as it can");
   line("--frames N", "end after N frames");
   line("--screenshot FILE", "write a PNG of the screen at the end");
@@ -108,6 +111,8 @@ bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& ar
       o.verbose = true;
     else if (a == "--fullscreen")
       o.fullscreen = true;
+    else if (a == "--keep-aspect")
+      o.keepAspect = true;
     else if (a == "--size") {
       if (!value(v)) return false;
       int w = 0, h = 0;
@@ -251,7 +256,11 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     std::cerr << name << ": no screens to show\n";
     return 1;
   }
-  Settings settings = resolveSettings(program, o, readConfigFile(configFile(name)));
+  const auto config = readConfigFile(configFile(name));
+  Settings settings = resolveSettings(program, o, config);
+  // A display preference a school sets once for all its players.
+  if (auto it = config.find("keep-aspect"); it != config.end())
+    o.keepAspect = o.keepAspect || it->second == "yes" || it->second == "true" || it->second == "1";
   const std::string& firstModule = program.firstModule;
 
   std::filesystem::path assets = findAssets(program, o);
@@ -295,11 +304,17 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
                 << "\nRun it without a window: " << name << " --headless\n";
       return 1;
     }
+    window->setTitle(program.title.empty() ? name : program.title);
     if (o.width != 800 || o.height != 600) window->setSize(o.width, o.height);
+    if (o.keepAspect) window->setKeepAspect(true, program.bandColour);
     if (o.fullscreen) window->toggleFullscreen();
     backend = std::move(window);
   } else {
-    backend = std::make_unique<HeadlessBackend>(fonts);
+    auto headless = std::make_unique<HeadlessBackend>(fonts);
+    // Screenshots come at the size asked for, shaped as the window would be.
+    headless->setPixelSize(o.width, o.height);
+    if (o.keepAspect) headless->setKeepAspect(true, program.bandColour);
+    backend = std::move(headless);
   }
 
   // Scripts and headless runs keep time on the virtual clock, so sounds do too.

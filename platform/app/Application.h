@@ -34,6 +34,9 @@ struct ProgramInfo {
   std::string name;     ///< command name, data and configuration folder name ("golvix")
   std::string version;  ///< "0.1.0"
   std::string summary;  ///< one line for --help
+  std::string title;    ///< the window's title
+  /// The colour of the bands beside the stage when it keeps its 4:3 shape.
+  std::uint32_t bandColour = 0x000000;
   std::string firstModule;
   std::filesystem::path builtInAssets;  ///< the assets when run from the build tree
   const BehaviourTable* behaviours = nullptr;
@@ -51,6 +54,7 @@ struct AppOptions {
   bool verbose = false;
   int width = 800, height = 600;
   bool fullscreen = false;
+  bool keepAspect = false;  ///< 4:3 with bands instead of stretched to the window
   bool help = false, version = false;
   /// The program's own settings given as flags, by key.
   std::map<std::string, std::string> settings;

@@ -32,8 +32,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(TextDrawer& fonts, const Clock& clock
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  SDL_Window* w = SDL_CreateWindow("Golvix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800,
-                                   600, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!w) {
     if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -87,6 +87,10 @@ void SdlWindow::setSize(int w, int h) {
   SDL_SetWindowSize(window_, w, h);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   needFull_ = true;
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlWindow::toggleFullscreen() {

@@ -49,6 +49,7 @@ class SdlWindow final : public Backend {
   /// Keeps the stage's 4:3 shape, centred, with bands of `bandRgb` where the
   /// window is wider or taller; by default the stage stretches to fill it.
   void setKeepAspect(bool keep, std::uint32_t bandRgb = 0x000000);
+  void setTitle(const std::string& title);
 
  private:
   SdlWindow(SDL_Window* window, TextDrawer& fonts, const Clock& clock, unsigned wakeEvent);
