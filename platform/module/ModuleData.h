@@ -28,6 +28,9 @@ struct ElementDef {
   // art
   std::shared_ptr<const SvgDocument> art;
   std::filesystem::path artPath;
+  /// The picture's extent and click area: its SVG's viewBox, or, when the SVG
+  /// cannot be read, the viewBox the module file states (empty when it states none).
+  Rect artBox;
   // shape
   double width = 0, height = 0, radius = 0, fillAlpha = 1;
   std::uint32_t fill = 0xFFFFFF;

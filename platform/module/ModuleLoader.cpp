@@ -144,7 +144,7 @@ std::unique_ptr<Element> ModuleLoader::buildDepth(const ModuleData& data, const 
   } else {
     switch (def.kind) {
       case ElementKind::Art:
-        e = std::make_unique<Art>(def.art, def.art ? def.art->viewBox() : Rect{});
+        e = std::make_unique<Art>(def.art, def.artBox);
         break;
       case ElementKind::Shape:
         e = std::make_unique<Shape>(def.width, def.height, def.fill, def.fillAlpha, def.radius);
