@@ -1,11 +1,13 @@
 #include "screens/Score.h"
 
-#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextField.h"
 #include "platform/module/Runtime.h"
+#include "records/NumerosGuardados.h"
 #include "records/RegistroAluno.h"
 #include "shell/RegistrosDoJogador.h"
 
@@ -15,14 +17,6 @@ using namespace platform;
 
 namespace {
 constexpr const char* kNada = "------";
-
-std::string decimal(double v) {
-  if (std::isfinite(v) && v == std::trunc(v)) return std::to_string(static_cast<long long>(v));
-  std::string s = std::to_string(v);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
-}
 }  // namespace
 
 void Score::start() {
@@ -42,32 +36,34 @@ void Score::start() {
   for (int n = 1; n <= kPartes; ++n)
     if (Clip* c = check(n)) c->gotoAndStop(2);
 
+  // A stored value the game never writes shows as no value and counts for nothing.
   for (int n = 1; n <= kPartes; ++n) {
-    double pontos = r.get(chave("pontosGanho", n)).asNumber();
+    std::optional<std::uint32_t> pontos = pontosGuardados(r, n);
+    bool comPontos = pontos && *pontos != 0;
     bool finalizado = r.get(chave("finalizado", n)).asBool();
     if (auto* t = text("pontos" + std::to_string(n)))
-      t->setText(pontos != 0 ? decimal(pontos) : kNada);
+      t->setText(comPontos ? std::to_string(*pontos) : kNada);
     const Value& tempo = r.get(chave("tempoFase", n));
     if (auto* t = text("tempo" + std::to_string(n))) {
-      if (tempo.isNone())
-        t->setText(kNada);
-      else if (tempo.isText())
+      if (tempo.isText()) {
         t->setText(tempo.asText());  // the empty text shows as empty
-      else
-        t->setText(decimal(tempo.asNumber()));
+      } else {
+        auto segundos = numeroInteiro(tempo, 0, std::numeric_limits<std::uint32_t>::max());
+        t->setText(segundos ? std::to_string(*segundos) : kNada);
+      }
     }
-    if (finalizado && pontos != 0)
+    if (finalizado && comPontos)
       if (Clip* c = check(n)) c->gotoAndStop(1);
-    totalPontos += pontos;
+    if (pontos) totalPontos += *pontos;
   }
   if (auto* t = text("nomeAluno")) t->setText(r.get("nomeAluno").asText());
   if (auto* t = text("pontuacaoFinal")) t->setText(std::to_string(totalPontos.value()));
 
   // Stars of finished parts light up together, with an elastic pop.
   for (int n = 1; n <= kPartes; ++n) {
-    double estrelas = r.get(chave("estrela", n)).asNumber();
-    if (estrelas == 0 || !r.get(chave("finalizado", n)).asBool()) continue;
-    for (int k = 1; k <= estrelas && k <= 3; ++k) {
+    std::optional<std::uint32_t> estrelas = estrelasGuardadas(r, n);
+    if (!estrelas || *estrelas == 0 || !r.get(chave("finalizado", n)).asBool()) continue;
+    for (std::uint32_t k = 1; k <= *estrelas; ++k) {
       Element* star = card->find("mcEstrela" + std::to_string(n) + "_" + std::to_string(k));
       Element* fundo = star ? star->find("fundo") : nullptr;
       if (!fundo) continue;
@@ -77,10 +73,11 @@ void Score::start() {
   }
 
   for (int n = 1; n <= kPartes; ++n) {
-    if (r.get(chave("pontosGanho", n)).asNumber() == 0 || !r.get(chave("finalizado", n)).asBool())
-      return;  // a part not finished with points: no trophy
-    double estrelas = r.get(chave("estrela", n)).asNumber();
-    if (estrelas < valorEstrela) valorEstrela = estrelas;
+    std::optional<std::uint32_t> pontos = pontosGuardados(r, n);
+    std::optional<std::uint32_t> estrelas = estrelasGuardadas(r, n);
+    // A part not finished with points, or whose stars are unknown: no trophy.
+    if (!pontos || *pontos == 0 || !r.get(chave("finalizado", n)).asBool() || !estrelas) return;
+    if (*estrelas < valorEstrela) valorEstrela = *estrelas;
   }
   if (valorEstrela != 0)
     if (Element* trofeu = card->find("trofeu" + std::to_string(valorEstrela.value())))

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "platform/module/Runtime.h"
+#include "records/NumerosGuardados.h"
 #include "records/RegistroAluno.h"
 #include "shell/DisplaySettings.h"
 #include "shell/FluxoDaParte.h"
@@ -43,7 +44,9 @@ void StartContinue::start() {
 
   Element* continuar = find("btnContinue");
   Element* comecar = find("btnStart");
-  continuarVivo_ = registro().get(chave("fase", parte())).asNumber(1) != 1;
+  // A stored phase the game never writes leaves nothing to continue.
+  std::optional<std::uint32_t> fase = faseGuardada(registro(), parte());
+  continuarVivo_ = fase && *fase != 1;
   if (continuar) {
     continuar->setHandCursor(continuarVivo_);
     if (continuarVivo_) {
@@ -62,8 +65,10 @@ void StartContinue::start() {
 
 void StartContinue::clickBtnContinue() {
   FluxoDaParte& shell = *carregadorMain;
-  shell.acerto = registro().get(chave("pontosGanho", parte())).asNumber();
-  shell.valor_fase = registro().get(chave("fase", parte())).asNumber(1);
+  // Continue is live only for a stored phase from 2 to 5; points that cannot be
+  // read start the phase with none.
+  shell.acerto = pontosGuardados(registro(), parte()).value_or(0);
+  shell.valor_fase = faseGuardada(registro(), parte()).value_or(1);
   shell.telaInstrucoes();
 }
 

@@ -31,6 +31,9 @@ class ScoreTest : public PlayerScreensTest {
       ana.set(chave("finalizado", n), p.finalizado);
       ana.set(chave("estrela", n), p.estrelas);
     }
+    openRecord(ana);
+  }
+  void openRecord(const Record& ana) {
     gravarJogadores(dataDir(), {ana});
     startGame();
     game().run("click mcBarra\nclick btnAvancar\nclick score\nframes 1");
@@ -108,7 +111,11 @@ TEST_F(ScoreTest, TheTrophyIsTheLowestStarCountOfFourFinishedParts) {
     std::array<int, 4> estrelas;
     int trofeu;
   };
-  const Case cases[] = {{{3, 2, 3, 1}, 1}, {{2, 3, 2, 2}, 2}, {{3, 3, 3, 3}, 3}, {{3, 0, 3, 3}, 0}};
+  const Case cases[] = {{{3, 2, 3, 1}, 1},
+                        {{2, 3, 2, 2}, 2},
+                        {{3, 3, 3, 3}, 3},
+                        {{3, 0, 3, 3}, 0},
+                        {{3, 3, 3, 9}, 0}};  // a count no phase can earn wins nothing
   for (const auto& c : cases) {
     std::array<Part, 4> parts;
     for (int n = 0; n < 4; ++n) parts[n] = Part{50.0 + n, "00:10:0", true, c.estrelas[n]};
@@ -118,6 +125,31 @@ TEST_F(ScoreTest, TheTrophyIsTheLowestStarCountOfFourFinishedParts) {
     EXPECT_EQ(shown("pontuacaoFinal"), "206");
     wipe();
   }
+}
+
+TEST_F(ScoreTest, StoredNumbersTheGameNeverWritesShowAsNoValue) {
+  Record ana = jogador("Ana");
+  const Value pontos[] = {-1.7e308, 4294967296.0, 2.5, 40};
+  const Value estrelas[] = {2, 7, -1, 1e300};
+  for (int n = 1; n <= 4; ++n) {
+    ana.set(chave("pontosGanho", n), pontos[n - 1]);
+    ana.set(chave("estrela", n), estrelas[n - 1]);
+    ana.set(chave("finalizado", n), true);
+    ana.set(chave("tempoFase", n), "00:10:0");
+  }
+  ana.set("tempoFase1", -1.7e308);
+  openRecord(ana);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(shown("pontos" + std::to_string(n)), "------") << pontos[n - 1].asNumber();
+    EXPECT_EQ(check(n), 2) << "no tick without points that can be read";
+  }
+  EXPECT_EQ(shown("tempo1"), "------");
+  EXPECT_EQ(shown("pontos4"), "40");
+  EXPECT_EQ(check(4), 1);
+  EXPECT_EQ(shown("pontuacaoFinal"), "40") << "only the points that can be read count";
+  EXPECT_TRUE(lit(1, 1) && lit(1, 2) && !lit(1, 3)) << "a readable star count lights its stars";
+  EXPECT_EQ(starsLit(), 2);
+  EXPECT_EQ(trophy(), 0);
 }
 
 TEST_F(ScoreTest, NoTrophyWhileAPartIsUnfinished) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/display/TextField.h"
 #include "records/RegistroAluno.h"
 #include "screens/StartContinue.h"
@@ -112,6 +113,71 @@ TEST_F(StartContinueTest, AFinishedPartStandsAtPhaseOneAndStartClearsItWithoutAs
   EXPECT_EQ(stored().get("finalizado3"), Value(false));
   EXPECT_TRUE(stored().get("tempoFase3").isNone());
   EXPECT_EQ(stored().get("estrela3"), Value(2));
+}
+
+/// Links `real` into `copy` entry by entry, leaving out the file at `missing`.
+void linkWithout(const std::filesystem::path& real, const std::filesystem::path& copy,
+                 const std::filesystem::path& missing) {
+  std::filesystem::path first = *missing.begin();
+  for (const auto& e : std::filesystem::directory_iterator(real)) {
+    auto name = e.path().filename();
+    if (name != first) {
+      std::filesystem::create_symlink(e.path(), copy / name);
+    } else if (missing != first) {
+      std::filesystem::create_directory(copy / name);
+      linkWithout(e.path(), copy / name, missing.lexically_relative(first));
+    }
+  }
+}
+
+TEST_F(StartContinueTest, AMissingButtonPictureStillLeadsToItsPart) {
+  TempDir copy;
+  linkWithout(GOLVIX_DEFAULT_ASSETS, copy.path(), "art/main/btnMultiplicacao.svg");
+  useAssets(copy.path());
+  static std::vector<std::string> lines;
+  lines.clear();
+  setLogSink([](LogLevel, std::string_view line) { lines.emplace_back(line); });
+  gravarJogadores(dataDir(), {jogador("Ana")});
+  chooseMultiplication();
+  EXPECT_EQ(game().text("textoParte"), "Multiplicação");
+  game().run("click btnHome\nclick btnMultiplicacao\nframes 1");
+  EXPECT_EQ(loadedModule(), "start_continue");
+  setLogSink(nullptr);
+  int told = 0;
+  for (const auto& l : lines)
+    told += l.find("btnMultiplicacao.svg cannot be shown") != std::string::npos;
+  EXPECT_EQ(told, 1) << "said once, however often the menu shows";
+}
+
+TEST_F(StartContinueTest, AStoredPhaseTheGameNeverWritesLeavesOnlyStart) {
+  const Value fases[] = {1e300, -1.7e308, 0, 6, 2.5, "3"};
+  for (const Value& fase : fases) {
+    Record ana = jogador("Ana");
+    ana.set("fase3", fase);
+    ana.set("pontosGanho3", 25);
+    gravarJogadores(dataDir(), {ana});
+    chooseMultiplication();
+    EXPECT_DOUBLE_EQ(game().stage().find("btnContinue")->alpha(), 0.3) << fase.asNumber();
+    game().click("btnContinue");
+    EXPECT_EQ(loadedModule(), "start_continue") << fase.asNumber();
+    game().click("btnStart");
+    EXPECT_EQ(loadedModule(), "") << "Start resets at once, without a question";
+    EXPECT_EQ(shell().valor_fase, 1u);
+    EXPECT_EQ(stored().get("fase3"), Value(1));
+    wipe();
+  }
+}
+
+TEST_F(StartContinueTest, PointsThatCannotBeReadContinueWithNone) {
+  Record ana = jogador("Ana");
+  ana.set("fase3", 3);
+  ana.set("pontosGanho3", -1.7e308);
+  gravarJogadores(dataDir(), {ana});
+  chooseMultiplication();
+  shell().acerto = 7;
+  game().click("btnContinue");
+  EXPECT_EQ(shell().valor_fase, 3u);
+  EXPECT_EQ(shell().acerto, 0u);
 }
 
 }  // namespace
