@@ -1,6 +1,7 @@
 #include "screens/TelaCadastro.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/display/ScrollPane.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
@@ -18,9 +19,12 @@ constexpr std::uint32_t kLaranja = 0xEC7103;  // an e-mail of the right shape
 constexpr std::uint32_t kVermelho = 0xFF0000;
 
 /// Empty, or beginning with a blank, "_", "@" or ".": such a name or e-mail is
-/// emptied at once.
+/// emptied at once. A blank of any width counts: a name must not look as if it
+/// began with a space.
 bool comecoProibido(const std::string& s) {
-  return s.empty() || s[0] == ' ' || s[0] == '_' || s[0] == '@' || s[0] == '.';
+  if (s.empty()) return true;
+  char32_t c = utf8::decode(s, 0).codepoint;
+  return utf8::isBlank(c) || c == U'_' || c == U'@' || c == U'.';
 }
 }  // namespace
 
@@ -62,6 +66,7 @@ void TelaCadastro::start() {
   jogarNomes();
   aSp_->setContent(*nomesJogos_);
 
+  // Counted as a reader sees characters, and only printable ones get in.
   txtNome_->setMaxChars(kMaxNome);
   txtNome_->setOnChange([this] { verificarTexto2(); }, &scope());
   txtEmail_->setRestrict("a-zA-Z0-9_@. ");

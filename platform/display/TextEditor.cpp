@@ -56,6 +56,7 @@ void TextEditor::setRestrict(std::string_view allowed) {
 bool TextEditor::accepts(char32_t cp) const {
   if (cp == U'\n') return multiline_;
   if (isControl(cp)) return false;
+  if (!utf8::isPrintable(cp) && !utf8::joinsCharacter(cp)) return false;
   if (restrict_.empty()) return true;
   return std::any_of(restrict_.begin(), restrict_.end(),
                      [cp](const Range& r) { return cp >= r.first && cp <= r.last; });
@@ -69,16 +70,8 @@ void TextEditor::eraseSelection() {
 
 bool TextEditor::insertText(std::string_view input) {
   if (readOnly_) return false;
-  std::size_t room = std::string::npos;
-  if (maxChars_ > 0) {
-    std::size_t kept =
-        utf8::codepointCount(text_) - utf8::codepointCount(std::string_view(text_).substr(
-                                          selectionBegin(), selectionEnd() - selectionBegin()));
-    auto limit = static_cast<std::size_t>(maxChars_);
-    room = kept < limit ? limit - kept : 0;
-  }
-  std::string add;
-  for (std::size_t i = 0; i < input.size() && room > 0;) {
+  std::string typed;
+  for (std::size_t i = 0; i < input.size();) {
     utf8::Decoded d = utf8::decode(input, i);
     std::size_t at = i;
     i += d.length;
@@ -90,16 +83,37 @@ bool TextEditor::insertText(std::string_view input) {
     }
     if (!accepts(cp)) continue;
     if (cp == U'\n')
-      add += '\n';
+      typed += '\n';
     else
-      add.append(input.substr(at, d.length));
-    if (room != std::string::npos) --room;
+      typed.append(input.substr(at, d.length));
   }
+  // Joiners and selectors are judged by the character they stand in, which may
+  // have begun before the caret.
+  std::string printable =
+      utf8::printableOnly(typed, std::string_view(text_).substr(0, selectionBegin()));
+  std::string_view add = maxChars_ > 0 ? fitting(printable) : std::string_view(printable);
   if (add.empty()) return false;
   eraseSelection();
   text_.insert(caret_, add);
   caret_ = anchor_ = caret_ + add.size();
   return true;
+}
+
+std::string_view TextEditor::fitting(std::string_view add) const {
+  std::string_view before = std::string_view(text_).substr(0, selectionBegin());
+  std::string_view after = std::string_view(text_).substr(selectionEnd());
+  auto limit = static_cast<std::size_t>(maxChars_);
+  // Counted in the whole text: a typed accent joins the letter before it and costs
+  // nothing, while half an emoji would be a character of its own.
+  std::string whole;
+  auto shown = [&](std::size_t n) {
+    whole.assign(before).append(add.substr(0, n)).append(after);
+    return utf8::graphemeCount(whole);
+  };
+  std::size_t best = 0;
+  std::vector<std::size_t> cuts = utf8::graphemeBoundaries(add);
+  for (std::size_t k = 1; k < cuts.size() && shown(cuts[k]) <= limit; ++k) best = cuts[k];
+  return add.substr(0, best);
 }
 
 bool TextEditor::backspace() {
@@ -109,7 +123,7 @@ bool TextEditor::backspace() {
     return true;
   }
   if (caret_ == 0) return false;
-  anchor_ = utf8::prevBoundary(text_, caret_);
+  anchor_ = utf8::prevGrapheme(text_, caret_);
   eraseSelection();
   return true;
 }
@@ -121,7 +135,7 @@ bool TextEditor::deleteForward() {
     return true;
   }
   if (caret_ >= text_.size()) return false;
-  anchor_ = utf8::nextBoundary(text_, caret_);
+  anchor_ = utf8::nextGrapheme(text_, caret_);
   eraseSelection();
   return true;
 }
@@ -134,12 +148,12 @@ bool TextEditor::moveTo(std::size_t index, bool extend) {
 
 bool TextEditor::moveLeft(bool extend) {
   if (!extend && hasSelection()) return moveTo(selectionBegin(), false);
-  return moveTo(utf8::prevBoundary(text_, caret_), extend);
+  return moveTo(utf8::prevGrapheme(text_, caret_), extend);
 }
 
 bool TextEditor::moveRight(bool extend) {
   if (!extend && hasSelection()) return moveTo(selectionEnd(), false);
-  return moveTo(utf8::nextBoundary(text_, caret_), extend);
+  return moveTo(utf8::nextGrapheme(text_, caret_), extend);
 }
 
 bool TextEditor::home(bool extend) {
@@ -164,7 +178,7 @@ bool TextEditor::selectAll() {
 }
 
 bool TextEditor::setCaret(std::size_t index, bool extend) {
-  return moveTo(utf8::floorBoundary(text_, index), extend);
+  return moveTo(utf8::floorGrapheme(text_, index), extend);
 }
 
 }  // namespace platform

@@ -39,9 +39,13 @@ class TextEditor {
   /// ranges of codepoints; "\\-" is a hyphen and "\\\\" a backslash. Empty: anything.
   /// The text already in the field is left as it is.
   void setRestrict(std::string_view allowed);
-  /// Whether typing `cp` is allowed (restriction, control characters, line breaks).
+  /// Whether typing `cp` is allowed: within the restriction, a line break only in
+  /// multi-line fields, and nothing that draws nothing (utf8::isPrintable), except the
+  /// invisible pieces that insertText keeps inside the character they build.
   bool accepts(char32_t cp) const;
-  /// Most characters (codepoints) the player can bring the text to; 0 = no limit.
+  /// Most characters the player can bring the text to, counted as a reader sees them
+  /// (grapheme clusters: "é" with a combining accent, or a family emoji, is one); 0 = no
+  /// limit. A character is taken whole or not at all.
   int maxChars() const { return maxChars_; }
   void setMaxChars(int n) { maxChars_ = n > 0 ? n : 0; }
 
@@ -52,7 +56,7 @@ class TextEditor {
   /// accepted and fit under maxChars(). "\r\n" and "\r" arrive as "\n"; invalid bytes are
   /// dropped. When nothing is accepted the field, selection included, stays as it was.
   bool insertText(std::string_view utf8);
-  /// Deletes the selection, or else the character before the caret.
+  /// Deletes the selection, or else the character (grapheme cluster) before the caret.
   bool backspace();
   /// Deletes the selection, or else the character after the caret.
   bool deleteForward();
@@ -66,7 +70,7 @@ class TextEditor {
   /// To the end of the line (of the text in single-line fields).
   bool end(bool extend);
   bool selectAll();
-  /// Clamped to the text and moved back to a character boundary.
+  /// Clamped to the text and moved back to the start of the character it falls in.
   bool setCaret(std::size_t index, bool extend);
 
  private:
@@ -75,6 +79,9 @@ class TextEditor {
   };
   bool moveTo(std::size_t index, bool extend);
   void eraseSelection();
+  /// The longest start of `add`, cut between characters, that keeps the text within
+  /// maxChars() once it replaces the selection.
+  std::string_view fitting(std::string_view add) const;
 
   std::string text_;
   std::size_t caret_ = 0, anchor_ = 0;

@@ -102,17 +102,77 @@ TEST(TextEditor, InvalidBytesInInputAreDropped) {
   EXPECT_FALSE(ed.insertText("\x80\x80"));
 }
 
-TEST(TextEditor, MaxCharsCountsCodepoints) {
-  TextEditor ed;
-  ed.setMaxChars(3);
-  EXPECT_TRUE(ed.insertText("ãçé"));  // six bytes, three characters
-  EXPECT_FALSE(ed.insertText("x"));
-  EXPECT_EQ(ed.text(), "ãçé");
+TEST(TextEditor, MaxCharsCountsCharactersAsAReaderSeesThem) {
+  const std::string familia = "\U0001F469\u200D\U0001F467";  // one character, three codepoints
+  struct Case {
+    const char* name;
+    std::string before;
+    int maxChars;
+    std::string typed, after;
+  };
+  const Case cases[] = {
+      {"accented letters", "", 3, "ãçé", "ãçé"},
+      {"a paste is cut to the room left", "ab", 4, "cdef", "abcd"},
+      {"a full field takes no more", "ãçé", 3, "x", "ãçé"},
+      {"an emoji sequence fits whole", "ab", 3, familia + "x", "ab" + familia},
+      {"or not at all", "abc", 3, familia, "abc"},
+      {"a skin tone joins its hand", "ab", 3, "\U0001F44D\U0001F3FDx", "ab\U0001F44D\U0001F3FD"},
+      {"a flag is one", "ab", 3, "\U0001F1E7\U0001F1F7\U0001F1E7\U0001F1F7",
+       "ab\U0001F1E7\U0001F1F7"},
+      {"combining accents go with their letter", "ab", 3, "e\u0301e", "abe\u0301"},
+      {"an accent typed at the limit joins the last letter", "abe", 3, "\u0301", "abe\u0301"},
+      {"a joiner typed at the limit continues the emoji", "ab\U0001F469", 3, "\u200D",
+       "ab\U0001F469\u200D"},
+      {"and so does the emoji after it", "ab\U0001F469\u200D", 3, "\U0001F467", "ab" + familia},
+  };
+  for (const auto& c : cases) {
+    TextEditor ed = editorWith(c.before);
+    ed.setMaxChars(c.maxChars);
+    EXPECT_EQ(ed.insertText(c.typed), c.after != c.before) << c.name;
+    EXPECT_EQ(ed.text(), c.after) << c.name;
+    EXPECT_EQ(ed.caret(), c.after.size()) << c.name;
+  }
+}
 
-  TextEditor paste = editorWith("ab");
-  paste.setMaxChars(4);
-  EXPECT_TRUE(paste.insertText("cdef"));
-  EXPECT_EQ(paste.text(), "abcd");
+TEST(TextEditor, OnlyPrintableCharactersGetIn) {
+  struct Case {
+    const char* name;
+    std::string typed, kept;
+  };
+  const Case cases[] = {
+      {"zero-width space", "An\u200Ba", "Ana"},
+      {"byte-order mark", "\uFEFFAna", "Ana"},
+      {"right-to-left override", "Ana\u202Eairam", "Anaairam"},
+      {"line and paragraph separators", "Ana\u2028Lu\u2029z", "AnaLuz"},
+      {"emoji keep their joiners", "Ana \U0001F469\u200D\U0001F467",
+       "Ana \U0001F469\u200D\U0001F467"},
+  };
+  for (const auto& c : cases) {
+    TextEditor pasted;
+    EXPECT_TRUE(pasted.insertText(c.typed)) << c.name;
+    EXPECT_EQ(pasted.text(), c.kept) << c.name;
+    TextEditor typed;  // one codepoint after another, as some keyboards send them
+    for (std::size_t i = 0; i < c.typed.size(); i = utf8::nextBoundary(c.typed, i))
+      typed.insertText(std::string_view(c.typed).substr(i, utf8::nextBoundary(c.typed, i) - i));
+    EXPECT_EQ(typed.text(), c.kept) << c.name << ", typed";
+  }
+  TextEditor ed = editorWith("Ana");
+  EXPECT_FALSE(ed.insertText("\u202E\u200B")) << "nothing printable: no edit";
+  EXPECT_EQ(ed.text(), "Ana");
+  EXPECT_FALSE(ed.accepts(U'\u2028'));
+  EXPECT_TRUE(ed.accepts(U'\u200D')) << "a joiner is judged by the character it stands in";
+}
+
+TEST(TextEditor, DeletingTakesAWholeCharacterAsAReaderSeesIt) {
+  TextEditor ed = editorWith("a\U0001F469\u200D\U0001F467e\u0301");
+  EXPECT_TRUE(ed.backspace());
+  EXPECT_EQ(ed.text(), "a\U0001F469\u200D\U0001F467") << "the letter with its accent";
+  EXPECT_TRUE(ed.backspace());
+  EXPECT_EQ(ed.text(), "a") << "the whole family";
+  TextEditor fwd = editorWith("\U0001F1E7\U0001F1F7x");
+  fwd.setCaret(0, false);
+  EXPECT_TRUE(fwd.deleteForward());
+  EXPECT_EQ(fwd.text(), "x") << "the whole flag";
 }
 
 TEST(TextEditor, RefusedCharactersDoNotUseUpMaxChars) {

@@ -245,6 +245,54 @@ TEST_F(CadastroTest, NamesWithAnySignSurviveARestartAndADeletion) {
   EXPECT_EQ(shown, (std::vector<std::string>{"João da Silva", "Zé ../../etc", "Zoë Çaçá"}));
 }
 
+TEST_F(CadastroTest, NamesKeepOnlyPrintableCharactersUpToThirtyAsSeen) {
+  const std::string familia = "\U0001F469\u200D\U0001F467";
+  const std::string vinteNove(29, 'a');
+  struct Case {
+    const char* what;
+    std::string pasted, kept;
+  };
+  const Case cases[] = {
+      {"a zero-width space", "An\u200Ba", "Ana"},
+      {"a byte-order mark first", "\uFEFFAna", "Ana"},
+      {"a right-to-left override", "Ana\u202Eoãoj", "Anaoãoj"},
+      {"line and paragraph separators", "Ana\u2028Lu\u2029z", "AnaLuz"},
+      {"a blank of another width first", "\u00A0Ana", ""},
+      {"an ideographic space first", "\u3000Ana", ""},
+      {"accents and emoji", "Zoë Joa\u0303o " + familia + " \u26BD",
+       "Zoë Joa\u0303o " + familia + " \u26BD"},
+      {"the thirtieth character is an emoji", vinteNove + familia + "x", vinteNove + familia},
+      {"the thirtieth has a combining accent", vinteNove + "e\u0301e", vinteNove + "e\u0301"},
+  };
+  startGame();
+  for (const auto& c : cases) {
+    game().run("click txtNome\nkey Ctrl+A\nkey Delete");
+    std::string text = c.pasted;
+    game().rt().input().setClipboard([text] { return text; });
+    game().run("key Ctrl+V");
+    EXPECT_EQ(game().text("txtNome"), c.kept) << c.what;
+  }
+  // Typed one codepoint after another, the joined emoji stays one character.
+  game().run("click txtNome\nkey Ctrl+A\nkey Delete");
+  typeInto("txtNome", "Bia " + familia + "\u202E");
+  EXPECT_EQ(game().text("txtNome"), "Bia " + familia);
+}
+
+TEST_F(CadastroTest, NamesStoredBeforeStillWorkWhateverTheyHold) {
+  const std::string nome = "\uFEFFAna\u202Eairam";
+  gravarJogadores(dataDir(), {jogador(nome, "ana@escola.br", "00042")});
+  startGame();
+  ASSERT_EQ(listed().size(), 1u);
+  EXPECT_EQ(listed()[0].first, nome);
+  game().click("mcBarra");
+  EXPECT_EQ(game().text("txtNome"), nome);
+  ASSERT_TRUE(enabled("btnAvancar"));
+  game().click("btnAvancar");
+  EXPECT_EQ(shell().textoBemVindo->text(), nome);
+  EXPECT_EQ(shell().linha, 1u) << "the stored player, not a new one";
+  EXPECT_EQ(registrosGravados(dataDir()).asList().size(), 2u);
+}
+
 TEST_F(CadastroTest, WithNobodyStoredTheListIsEmptyAndDeleteStaysOff) {
   startGame();
   EXPECT_TRUE(listed().empty());
