@@ -34,13 +34,14 @@ class Record {
   /// Appends a key the record does not hold yet, without looking (for decoders
   /// whose keys are already unique).
   void append(std::string key, Value value);
-  void reserve(std::size_t n) { entries_.reserve(n); }
+  void reserve(std::size_t n);
   bool erase(std::string_view key);
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  // Defined below Value: their bodies need it complete (clang insists).
+  std::size_t size() const;
+  bool empty() const;
+  std::vector<Entry>::const_iterator begin() const;
+  std::vector<Entry>::const_iterator end() const;
 
   friend bool operator==(const Record&, const Record&);
 
@@ -98,5 +99,21 @@ class Value {
  private:
   Storage v_;
 };
+
+inline void Record::reserve(std::size_t n) {
+  entries_.reserve(n);
+}
+inline std::size_t Record::size() const {
+  return entries_.size();
+}
+inline bool Record::empty() const {
+  return entries_.empty();
+}
+inline std::vector<Record::Entry>::const_iterator Record::begin() const {
+  return entries_.begin();
+}
+inline std::vector<Record::Entry>::const_iterator Record::end() const {
+  return entries_.end();
+}
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/display/Timeline.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "platform/display/Element.h"
 
@@ -45,44 +44,6 @@ void Track::apply(Element& e, int frame) const {
   if (auto v = valueAt(keys, frame, &KeyFrame::scaleY)) e.setScaleY(*v);
   if (auto v = valueAt(keys, frame, &KeyFrame::rotation)) e.setRotation(*v);
   if (auto v = valueAt(keys, frame, &KeyFrame::alpha)) e.setAlpha(*v);
-}
-
-bool FrameAction::parse(const std::string& text, FrameAction& out) {
-  std::istringstream in(text);
-  std::string head, arg;
-  in >> head;
-  std::getline(in >> std::ws, arg);
-  if (head.empty()) return false;
-  out = FrameAction{};
-  if (head == "call") {
-    if (arg.empty()) return false;
-    out.kind = Kind::Call;
-    out.arg = arg;
-    return true;
-  }
-  std::string verb = head;
-  if (auto dot = head.rfind('.'); dot != std::string::npos) {
-    out.target = head.substr(0, dot);
-    verb = head.substr(dot + 1);
-    if (out.target.empty()) return false;
-  }
-  out.arg = arg;
-  if (verb == "stop")
-    out.kind = Kind::Stop;
-  else if (verb == "play")
-    out.kind = Kind::Play;
-  else if (verb == "gotoAndStop")
-    out.kind = Kind::GotoAndStop;
-  else if (verb == "gotoAndPlay")
-    out.kind = Kind::GotoAndPlay;
-  else if (verb == "show")
-    out.kind = Kind::Show;
-  else if (verb == "hide")
-    out.kind = Kind::Hide;
-  else
-    return false;
-  bool needsArg = out.kind == Kind::GotoAndStop || out.kind == Kind::GotoAndPlay;
-  return needsArg == !out.arg.empty();
 }
 
 }  // namespace platform
