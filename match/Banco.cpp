@@ -8,6 +8,34 @@
 namespace golvix {
 
 namespace {
+std::optional<Figura> lerFigura(const nlohmann::json& j, std::string* why) {
+  if (!j.is_object()) {
+    *why = "must be an object";
+    return std::nullopt;
+  }
+  Figura f;
+  for (auto [campo, texto] :
+       {std::pair{"dividendo", &f.dividendo}, std::pair{"divisor", &f.divisor},
+        std::pair{"quociente", &f.quociente}, std::pair{"resto", &f.resto}}) {
+    if (!j.contains(campo) || !j[campo].is_string()) {
+      *why = std::string("needs the text ") + campo;
+      return std::nullopt;
+    }
+    *texto = j[campo].get<std::string>();
+  }
+  auto falta = faltaDoNome(j.value("falta", std::string()));
+  if (!falta) {
+    *why = "must say which number is missing: dividendo, divisor or resto";
+    return std::nullopt;
+  }
+  f.falta = *falta;
+  if (auto defeito = defeitoDaDivisao(f)) {
+    *why = "is not a true division: " + *defeito;
+    return std::nullopt;
+  }
+  return f;
+}
+
 std::optional<Banco> ler(const std::filesystem::path& file, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<Banco> {
     if (error) *error = file.filename().string() + ": " + why;
@@ -25,6 +53,7 @@ std::optional<Banco> ler(const std::filesystem::path& file, std::string* error) 
   Banco b;
   b.Array_pergunta.push_back("");
   b.alternativa_.push_back({});
+  b.figuras.push_back(std::nullopt);
   for (std::size_t i = 0; i < perguntas.size(); ++i) {
     const auto& q = perguntas[i];
     std::string where = "question " + std::to_string(i + 1);
@@ -42,8 +71,22 @@ std::optional<Banco> ler(const std::filesystem::path& file, std::string* error) 
     }
     // Answers are told apart by their text alone.
     if (distintas.size() != 4) return fail(where + ": two answers read the same");
+    std::optional<Figura> figura;
+    if (q.contains("figura")) {
+      std::string why;
+      figura = lerFigura(q["figura"], &why);
+      if (!figura) return fail(where + ": its picture " + why);
+      if (!q["pergunta"].get<std::string>().empty())
+        return fail(where + " is a picture: its panel text must be empty");
+      if (lista[1] != figura->queFalta())
+        return fail(where + ": the right answer must be the picture's missing number, " +
+                    figura->queFalta());
+    } else if (q["pergunta"].get<std::string>().empty()) {
+      return fail(where + " has no text and no picture");
+    }
     b.Array_pergunta.push_back(q["pergunta"].get<std::string>());
     b.alternativa_.push_back(std::move(lista));
+    b.figuras.push_back(std::move(figura));
   }
   if (doc.contains("variantes")) {
     const auto& v = doc["variantes"];
@@ -56,6 +99,21 @@ std::optional<Banco> ler(const std::filesystem::path& file, std::string* error) 
     b.variantes.abaixarTrilha = v.value("abaixarTrilha", true);
     b.variantes.parabensNoFim = v.value("parabensNoFim", false);
     b.variantes.figurasDepoisDe = v.value("figurasDepoisDe", 0);
+  }
+  // A phase has three stars to light and thirty questions to ask.
+  if (b.variantes.estrelasAtalho < 0 || b.variantes.estrelasAtalho > 3)
+    return fail("botaoAcerto can set 0 to 3 stars");
+  if (b.variantes.acertoAtalho < 0) return fail("botaoAcerto cannot set negative points");
+  if (b.variantes.figurasDepoisDe < 0 || b.variantes.figurasDepoisDe > Banco::kPerguntas)
+    return fail("figurasDepoisDe must be 0 to 30");
+  // The phase shows a picture exactly for the questions after figurasDepoisDe.
+  for (int q = 1; q <= Banco::kPerguntas; ++q) {
+    bool figura = b.figuras[q].has_value();
+    bool devia = b.variantes.figurasDepoisDe > 0 && q > b.variantes.figurasDepoisDe;
+    if (figura != devia)
+      return fail("question " + std::to_string(q) +
+                  (figura ? " has a picture, but figurasDepoisDe makes it a text question"
+                          : " needs a picture: figurasDepoisDe makes it pictorial"));
   }
   return b;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "match/Figura.h"
+
 namespace golvix {
 
 struct Variantes {
@@ -29,6 +31,10 @@ struct Banco {
   std::vector<std::string> Array_pergunta;
   /// [q] is alternativa_q: [0] empty, [1] the right answer, [2..4] the wrong ones.
   std::vector<std::vector<std::string>> alternativa_;
+  /// [q]: the long division drawn for a pictorial question, whose panel text is
+  /// empty and whose right answer is the division's missing number; nothing
+  /// for a question told in text.
+  std::vector<std::optional<Figura>> figuras;
   Variantes variantes;
 };
 
