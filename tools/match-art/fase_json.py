@@ -1,7 +1,12 @@
-"""parte3/parte3_fase1.json: the phase screen."""
+"""parteN/parteN_faseM.json: the sixteen phase screens, one match drawn once.
+
+They differ only in the colour of their answer cards (the part's colour in the main
+menu) and, in the division's semifinal and final, in the pictures of their pictorial
+questions and the place `mcPosicao` where the screen shows them."""
 import json
 from common import *
-import goleiro
+import goleiro, divisoes
+from pecas import PARTES
 
 CARDS = [(141, 261), (314, 261), (486, 261), (659, 261)]
 KEEPER_FEET = (400, 440)
@@ -88,11 +93,12 @@ def merge(*lists):
     return sorted(out, key=lambda k: k["frame"])
 
 
-def build():
+def build(parte, fase):
+    cartao = A + "cartao%s.svg" % list(PARTES)[parte - 1]
     cards = []
     for i, (x, y) in enumerate(CARDS, 1):
         cards.append({"name": "alternativa%d" % i, "x": x, "y": y, "children": [
-            {"name": "cartao", "kind": "art", "art": A + "cartao.svg"},
+            {"name": "cartao", "kind": "art", "art": cartao},
             text("texto", -78, -26, 156, 50, 32)]})
     jogo = {"name": "mcJogo", "x": 0, "y": 0, "children": [
         art("painelPergunta", A + "painelPergunta.svg", mouse=False),
@@ -117,14 +123,20 @@ def build():
              art("botaoErro", A + "botaoErro.svg", 716, 542, hand=True),
              art("botaoAcerto", A + "botaoAcerto.svg", 634, 44, hand=True),
              dict(name="mcBola", x=0, y=0, **bola_fase())]
-    doc = {"format": 1, "behaviour": "fase", "library": {"relogio_9": relogio()}, "root": {"children": root}}
-    return doc
+    library = {"relogio_9": relogio()}
+    figuras = divisoes.simbolos(fase) if parte == 4 else {}
+    if figuras:
+        # An empty clip: the code puts each question's picture at its position.
+        root.append({"name": "mcPosicao", "x": divisoes.POSICAO[0], "y": divisoes.POSICAO[1], "mouse": False})
+        library.update(figuras)
+    return {"format": 1, "behaviour": "fase", "library": library, "root": {"children": root}}
 
 
 def write():
-    doc = build()
-    with open(ROOT + "/parte3/parte3_fase1.json", "w") as fh:
-        fh.write(dump(doc) + "\n")
+    for parte in range(1, 5):
+        for fase in range(1, 5):
+            with open(ROOT + "/parte%d/parte%d_fase%d.json" % (parte, parte, fase), "w") as fh:
+                fh.write(dump(build(parte, fase)) + "\n")
 
 
 def dump(doc):

@@ -10,25 +10,34 @@ def gloss(idn, y0, y1, op=".3"):
             % (idn, f(y0), f(y1), op))
 
 
-def cartao():
+# Each part's cards in the colour of its button in the main menu: face gradient, rim, outline.
+# The faces are a shade deeper than the buttons so the white numerals keep 3.5:1 at the top.
+PARTES = {"Adicao": ("#3D86E8", "#1A5FC0", "#1656AD", "#0E3B7A"),
+          "Subtracao": ("#E85247", "#C02B22", "#B02A22", "#8A1F19"),
+          "Multiplicacao": ("#DB6D0E", "#BD5C02", "#9E4A03", "#7F3C03"),
+          "Divisao": ("#9A6BE0", "#7443C2", "#6239A6", "#43246F")}
+
+
+def cartao(parte):
     # The card hangs from the crossbar on two straps; its reference point is its centre.
+    topo, fundo, aro, contorno = PARTES[parte]
     w, h = CARD_W, CARD_H
     x0, y0 = -w / 2, -h / 2
     defs = ('<linearGradient id="@face" x1="0" y1="%s" x2="0" y2="%s" gradientUnits="userSpaceOnUse">'
-            '<stop offset="0" stop-color="#9A6BE0"/><stop offset="1" stop-color="#7443C2"/></linearGradient>' % (f(y0), f(-y0))
+            '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>' % (f(y0), f(-y0), topo, fundo)
             + gloss("brilho", y0, -y0, ".34"))
     b = []
     for sx in (-52, 52):   # straps up to the crossbar
         b.append('<path d="M%s %s L%s %s" stroke="#E8EEF5" stroke-width="3.2" stroke-linecap="round"/>' % (sx, f(y0 - 12), sx, f(y0 + 6)))
         b.append('<circle cx="%s" cy="%s" r="3.6" fill="#F6C343" stroke="#C9921A" stroke-width="1.4"/>' % (sx, f(y0 + 3)))
     b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="22" fill="#0E1F45" opacity=".3"/>' % (f(x0 + 3), f(y0 + 6), f(w - 6), f(h)))
-    b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="22" fill="#6239A6"/>' % (f(x0), f(y0), f(w), f(h)))
+    b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="22" fill="%s"/>' % (f(x0), f(y0), f(w), f(h), aro))
     b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="17" fill="url(#@face)"/>' % (f(x0 + 5), f(y0 + 5), f(w - 10), f(h - 11)))
     b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="17" fill="url(#@brilho)"/>' % (f(x0 + 5), f(y0 + 5), f(w - 10), f(h - 11)))
     b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="14" fill="none" stroke="#FFFFFF" stroke-opacity=".22" stroke-width="2" stroke-dasharray="6 5"/>'
              % (f(x0 + 11), f(y0 + 11), f(w - 22), f(h - 23)))
-    b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="22" fill="none" stroke="#43246F" stroke-width="2.5"/>' % (f(x0), f(y0), f(w), f(h)))
-    svg(FASE + "/cartao.svg", (x0 - 1, y0 - 16, w + 4, h + 16 + 8), "\n".join(b), defs)
+    b.append('<rect x="%s" y="%s" width="%s" height="%s" rx="22" fill="none" stroke="%s" stroke-width="2.5"/>' % (f(x0), f(y0), f(w), f(h), contorno))
+    svg(FASE + "/cartao%s.svg" % parte, (x0 - 1, y0 - 16, w + 4, h + 16 + 8), "\n".join(b), defs)
 
 
 PANEL = (140, 104, 660, 180)   # left, top, right, bottom on the stage
@@ -226,4 +235,6 @@ def bola(folder):
 
 
 def write():
-    cartao(); painel(); faixa(); bola_ouro(); estrelas(); botoes(); relogio(); bola(FASE)
+    for parte in PARTES:
+        cartao(parte)
+    painel(); faixa(); bola_ouro(); estrelas(); botoes(); relogio(); bola(FASE)

@@ -1,8 +1,9 @@
-"""Validation of the two module files and their artwork."""
+"""Validation of the sixteen phase screens, the kick module files and their artwork."""
 import json, os, re, subprocess, sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 ok = True
+todos = {}
 
 
 def err(*a):
@@ -55,7 +56,8 @@ def walk(e, path, lib, mod_dir, parent_frames, names):
         walk(c, path + "/" + (c.get("name") or str(i)), lib, mod_dir, frames, names)
 
 
-for mod in ["parte3/parte3_fase1.json"] + ["parte%d/Golvix_tela_de_jogo.json" % n for n in range(1, 5)]:
+FASES = ["parte%d/parte%d_fase%d.json" % (n, n, m) for n in range(1, 5) for m in range(1, 5)]
+for mod in FASES + ["parte%d/Golvix_tela_de_jogo.json" % n for n in range(1, 5)]:
     fn = os.path.join(ROOT, mod)
     subprocess.run([sys.executable, "-m", "json.tool", fn], check=True, stdout=subprocess.DEVNULL)
     d = json.load(open(fn))
@@ -81,21 +83,31 @@ for mod in ["parte3/parte3_fase1.json"] + ["parte%d/Golvix_tela_de_jogo.json" % 
         r = d["library"]["relogio_9"]
         if r["frames"] != 452 or r["autoplay"] is not False or r["events"] != {"1": "stop", "452": "call acabouTempo15Segundos"}:
             err("relogio_9")
-        print("  root:", [c["name"] for c in d["root"]["children"]])
+        # Every screen the same match; only the pictorial phases have pictures and their place.
+        fora = sorted(set(n for n, _ in names) ^ set(n for n, _ in todos[FASES[0]])) if FASES[0] in todos else []
+        todos[mod] = names
+        banco = json.load(open(fn.replace(".json", ".banco.json")))
+        pedidas = ["fase%d_alternativa%d" % (int(mod[-6]), q) for q, p in enumerate(banco["perguntas"], 1) if "figura" in p]
+        figuras = sorted(k for k in d["library"] if k != "relogio_9")
+        if figuras != sorted(pedidas):
+            err(mod, "pictures", figuras, "but the bank asks", pedidas)
+        if ("mcPosicao" in fora) != bool(pedidas) or [x for x in fora if x != "mcPosicao"]:
+            err(mod, "elements differ from parte1_fase1:", fora)
 
 # the artwork
-for folder in ("art/fase", "art/Golvix_tela_de_jogo"):
-    for f in sorted(os.listdir(os.path.join(ROOT, folder))):
-        p = os.path.join(ROOT, folder, f)
-        t = open(p).read()
-        m = re.search(r'<svg[^>]*width="([\d.]+)" height="([\d.]+)" viewBox="([-\d. ]+)"', t)
-        vb = [float(v) for v in m.group(3).split()]
-        if abs(vb[2] - float(m.group(1))) > 1e-6 or abs(vb[3] - float(m.group(2))) > 1e-6:
-            err(p, "size != viewBox")
-        stem = f[:-4]
-        for i in re.findall(r'id="([^"]+)"', t):
-            if not i.startswith(stem + "-"):
-                err(p, "id", i)
-        if "filter" in t:
-            err(p, "uses a filter")
+pecas = [(folder, f) for folder in ("art/fase", "art/fase/divisoes", "art/Golvix_tela_de_jogo")
+         for f in sorted(os.listdir(os.path.join(ROOT, folder))) if f.endswith(".svg")]
+for folder, f in pecas:
+    p = os.path.join(ROOT, folder, f)
+    t = open(p).read()
+    m = re.search(r'<svg[^>]*width="([\d.]+)" height="([\d.]+)" viewBox="([-\d. ]+)"', t)
+    vb = [float(v) for v in m.group(3).split()]
+    if abs(vb[2] - float(m.group(1))) > 1e-6 or abs(vb[3] - float(m.group(2))) > 1e-6:
+        err(p, "size != viewBox")
+    stem = f[:-4]
+    for i in re.findall(r'id="([^"]+)"', t):
+        if not i.startswith(stem + "-"):
+            err(p, "id", i)
+    if "filter" in t:
+        err(p, "uses a filter")
 print("ALL OK" if ok else "PROBLEMS")
