@@ -1,12 +1,15 @@
 #include "platform/store/LocalStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kDatabaseName = "golvix.sqlite3";
+// A damaged database and its side files are gathered here before the folder gets
+// its dated name; a start that finds it finishes the move.
+constexpr const char* kMovingAsideName = "golvix.sqlite3.moving-aside";
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 3000;
 
@@ -52,9 +58,20 @@ constexpr const char* kQuarantineSql =
     "INSERT INTO quarantine (store, seq, key, value, moved_at, reason) "
     "SELECT store, seq, key, value, ?2, ?3 FROM entry WHERE store = ?1 ORDER BY seq";
 
+LocalStore::FileStepHook gFileStepHook = nullptr;
+
 bool isDamage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Failures after which the connection is not trusted for the next save: it is
+// closed and the next save opens the database afresh. A full disk or another
+// process holding the lock leaves it as it is.
+bool breaksConnection(int rc) {
+  int primary = rc & 0xff;
+  return primary != SQLITE_OK && primary != SQLITE_FULL && primary != SQLITE_BUSY &&
+         primary != SQLITE_LOCKED && primary != SQLITE_NOMEM && primary != SQLITE_TOOBIG;
 }
 
 std::string twoDigits(int n) {
@@ -72,6 +89,55 @@ std::string compactTime(const LocalTime& t) {
 std::string readableTime(const LocalTime& t) {
   return std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
          twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+
+// One of the store's own steps on the file system, which a test may fail or stop.
+template <class Action>
+bool fileStep(std::string_view step, std::error_code& ec, Action&& action) {
+  ec.clear();
+  if (gFileStepHook) {
+    if (int err = gFileStepHook(step)) {
+      ec = std::error_code(err, std::generic_category());
+      return false;
+    }
+  }
+  action(ec);
+  return !ec;
+}
+
+void syncDirectory(const fs::path& dir, std::error_code& ec) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    ec = std::error_code(errno, std::generic_category());
+    return;
+  }
+  if (::fsync(fd) != 0) ec = std::error_code(errno, std::generic_category());
+  ::close(fd);
+}
+
+std::uintmax_t sizeOrZero(const fs::path& path) {
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// A file: URI naming the path, every byte outside the plainest ones escaped so
+// that none is read as part of the URI's syntax.
+std::string fileUri(const fs::path& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path.string()) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+    if (plain) {
+      uri += static_cast<char>(c);
+    } else {
+      char esc[4];
+      std::snprintf(esc, sizeof esc, "%%%02X", c);
+      uri += esc;
+    }
+  }
+  if (*query) uri += std::string("?") + query;
+  return uri;
 }
 
 void bindBytes(sqlite3_stmt* stmt, int index, std::string_view bytes) {
@@ -125,26 +191,105 @@ class ResetOnExit {
   sqlite3_stmt* stmt_;
 };
 
+bool exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Runs a one-row pragma and gives its first column; rc is the step's result.
+std::string pragma(sqlite3* db, const char* sql, int& rc) {
+  Statement stmt;
+  rc = stmt.prepare(db, sql);
+  if (rc != SQLITE_OK) return {};
+  rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW) return {};
+  rc = SQLITE_OK;
+  const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// A connection that never writes: closing it folds nothing into the database.
+void closeWithoutWriting(sqlite3* db) {
+  if (!db) return;
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close_v2(db);
+}
+
+struct RowsRead {
+  Record values;
+  std::string trouble;   // empty when every row was read and decoded
+  bool damaged = false;  // a value that does not decode, or pages SQLite calls damaged
+};
+
+RowsRead readRows(sqlite3* db, sqlite3_stmt* load, std::string_view name) {
+  RowsRead out;
+  ResetOnExit reset(load);
+  bindBytes(load, 1, name);
+  int rc;
+  while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
+    std::string key = columnBytes(load, 0);
+    std::optional<Value> value;
+    if (sqlite3_column_type(load, 1) != SQLITE_NULL) {
+      auto text = reinterpret_cast<const char*>(sqlite3_column_text(load, 1));
+      int size = sqlite3_column_bytes(load, 1);
+      value = decodeValue(std::string_view(text ? text : "", static_cast<std::size_t>(size)));
+    }
+    if (!value) {
+      out.trouble = "the value under key '" + key + "' does not decode";
+      out.damaged = true;
+      return out;
+    }
+    out.values.append(std::move(key), std::move(*value));  // the table holds each key once
+  }
+  if (rc != SQLITE_DONE) {
+    out.trouble = std::string("cannot be read: ") + sqlite3_errmsg(db);
+    out.damaged = isDamage(sqlite3_extended_errcode(db));
+  }
+  return out;
+}
+
 enum class OpenOutcome { Ready, Damaged, Unusable };
+
+// How a store is read while the database cannot be opened for writing, in the
+// order they are tried. Exclusive locking keeps the shared-memory index in the
+// process, so it reads on a full disk; read-only reads a folder that cannot be
+// written when the log's side files are there; immutable reads one where they
+// are not, without the log.
+enum class ReadMode { Exclusive, ReadOnly, Immutable };
 
 }  // namespace
 
 struct LocalStore::Impl {
   Impl(const Clock& c, fs::path dir) : clock(c), dataDir(std::move(dir)) {
     databasePath = dataDir / kDatabaseName;
+    logPath = databasePath.string() + "-wal";
   }
   ~Impl() { close(/*checkpoint=*/true); }
 
   const Clock& clock;
   fs::path dataDir;
   fs::path databasePath;
+  fs::path logPath;
+  // The read-write connection, or null while the database cannot be written.
   sqlite3* db = nullptr;
   Statement load, erase, insert, quarantine;
+  // Why the database cannot be written, as last logged; empty once it can.
+  std::string trouble;
+  // The database file was created by this run: its folder (and that folder's,
+  // when this run made it) is synced after the first commit.
+  bool syncFolder = false;
+  bool madeDataDir = false;
   // Stores whose content on disk is still to be moved aside (the move failed), by
   // name, with the reason. The next flush of that store does it first.
   std::map<std::string, std::string, std::less<>> pendingAside;
+  // Stores not read for certain while the database could not be written: what was
+  // read, or nothing. Their next write keeps aside whatever else is on disk.
+  std::map<std::string, std::optional<Record>, std::less<>> uncertain;
 
   std::string error() const { return db ? sqlite3_errmsg(db) : "no database"; }
+
+  void forgetUncertain(std::string_view name) {
+    if (auto it = uncertain.find(name); it != uncertain.end()) uncertain.erase(it);
+  }
 
   void close(bool checkpoint) {
     for (Statement* stmt : {&load, &erase, &insert, &quarantine}) stmt->finalize();
@@ -155,28 +300,16 @@ struct LocalStore::Impl {
     db = nullptr;
   }
 
-  bool exec(const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
+  bool exec(const char* sql) { return platform::exec(db, sql); }
 
   void rollbackIfOpen() {
     // Some failures (a full disk among them) already roll the whole transaction back.
     if (db && !sqlite3_get_autocommit(db)) exec("ROLLBACK");
   }
 
-  // Runs a one-row pragma and gives its first column; rc is the step's result.
-  std::string pragma(const char* sql, int& rc) {
-    Statement stmt;
-    rc = stmt.prepare(db, sql);
-    if (rc != SQLITE_OK) return {};
-    rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW) return {};
-    rc = SQLITE_OK;
-    const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
-    return text ? reinterpret_cast<const char*>(text) : "";
-  }
-
   OpenOutcome openDatabase(std::string& why) {
+    std::error_code ec;
+    bool existed = fs::exists(databasePath, ec);
     int rc = sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -186,7 +319,7 @@ struct LocalStore::Impl {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-    std::string check = pragma("PRAGMA quick_check", rc);
+    std::string check = pragma(db, "PRAGMA quick_check", rc);
     if (rc != SQLITE_OK) {
       why = error();
       return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
@@ -196,7 +329,7 @@ struct LocalStore::Impl {
       return OpenOutcome::Damaged;
     }
 
-    std::string version = pragma("PRAGMA user_version", rc);
+    std::string version = pragma(db, "PRAGMA user_version", rc);
     if (rc != SQLITE_OK) {
       why = error();
       return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
@@ -208,14 +341,16 @@ struct LocalStore::Impl {
       return OpenOutcome::Unusable;
     }
 
-    std::string mode = pragma("PRAGMA journal_mode=WAL", rc);
+    std::string mode = pragma(db, "PRAGMA journal_mode=WAL", rc);
     if (rc != SQLITE_OK) {
       why = error();
       return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unusable;
     }
     // Without a write-ahead log the rollback journal still keeps each write whole.
     if (mode != "wal") logWarn("local store: journal mode is '", mode, "', not wal");
-    if (!exec("PRAGMA synchronous=FULL")) {
+    // Each save folds the log in and empties it; should that ever be put off, the
+    // log is cut back when it starts over.
+    if (!exec("PRAGMA synchronous=FULL") || !exec("PRAGMA journal_size_limit=0")) {
       why = error();
       return OpenOutcome::Unusable;
     }
@@ -243,60 +378,205 @@ struct LocalStore::Impl {
                                                            : OpenOutcome::Unusable;
       }
     }
+    if (!existed) syncFolder = true;
     return OpenOutcome::Ready;
   }
 
-  // Renames the damaged database and its companions out of the way, keeping them.
-  bool moveDamagedAside(fs::path& aside) {
-    std::string base = databasePath.string() + ".damaged-" + compactTime(clock.localTime());
+  // Moves the database and whichever side files it has into one dated folder. The
+  // files are gathered in a folder with a working name, side files first, and only
+  // then is the folder given its dated name, so that a log never stays behind
+  // beside the live name without its database. Inside the folder the files keep
+  // their names, so SQLite still pairs them.
+  bool moveFilesAside(fs::path& aside, std::string& why) {
+    const fs::path moving = dataDir / kMovingAsideName;
     std::error_code ec;
-    aside = base;
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside.string() + "-wal", ec); ++n)
-      aside = base + "-" + std::to_string(n);
-    fs::rename(databasePath, aside, ec);
-    if (ec) {
-      logWarn("local store: cannot move the damaged database ", databasePath,
-              " aside: ", ec.message());
+    auto failed = [&](std::string_view what) {
+      why = std::string(what) + ": " + ec.message();
+      logWarn("local store: cannot move the damaged database ", databasePath, " aside (", why, ")");
       return false;
+    };
+    if (!fs::is_directory(moving, ec) &&
+        !fileStep("create aside folder", ec, [&](auto& e) { fs::create_directory(moving, e); }))
+      return failed("cannot create " + moving.string());
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+      const std::string file = std::string(kDatabaseName) + suffix;
+      if (!fs::exists(dataDir / file, ec)) continue;
+      if (!fileStep("move " + file, ec,
+                    [&](auto& e) { fs::rename(dataDir / file, moving / file, e); }))
+        return failed("cannot move " + file);
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-      fs::path companion = databasePath.string() + suffix;
-      if (!fs::exists(companion, ec)) continue;
-      fs::rename(companion, aside.string() + suffix, ec);
-      if (ec) {
-        // A stale log must not be replayed into the fresh database.
-        fs::remove(companion, ec);
+    if (!fileStep("sync aside folder", ec, [&](auto& e) { syncDirectory(moving, e); }))
+      return failed("cannot sync " + moving.string());
+    const std::string base = databasePath.string() + ".damaged-" + compactTime(clock.localTime());
+    aside = base;
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = base + "-" + std::to_string(n);
+    if (!fileStep("name aside folder", ec, [&](auto& e) { fs::rename(moving, aside, e); }))
+      return failed("cannot rename " + moving.string());
+    if (!fileStep("sync data directory", ec, [&](auto& e) { syncDirectory(dataDir, e); }))
+      logWarn("local store: cannot sync ", dataDir,
+              " after moving a damaged database aside: ", ec.message());
+    return true;
+  }
+
+  // A log with no database beside it would be thrown away by the next open.
+  bool orphanLog() const { return sizeOrZero(databasePath) == 0 && sizeOrZero(logPath) > 0; }
+
+  // The data directory exists and no file of the database is out of place.
+  bool prepareFiles(std::string& why) {
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec)) {
+      bool made = fileStep("create data directory", ec,
+                           [&](auto& e) { fs::create_directories(dataDir, e); });
+      if (!made || !fs::is_directory(dataDir, ec)) {
+        why = "no usable data directory " + dataDir.string() + (ec ? ": " + ec.message() : "");
+        return false;
       }
+      madeDataDir = true;
+    }
+    fs::path aside;
+    if (fs::exists(dataDir / kMovingAsideName, ec)) {
+      if (!moveFilesAside(aside, why)) return false;
+      logWarn("local store: a move of a damaged database aside was cut short; finished, in ",
+              aside);
+    } else if (orphanLog()) {
+      if (!moveFilesAside(aside, why)) return false;
+      logWarn("local store: a write-ahead log without its database was kept aside, in ", aside);
     }
     return true;
   }
 
-  void start() {
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec || !fs::is_directory(dataDir, ec)) {
-      logWarn("local store: no usable data directory ", dataDir,
-              (ec ? ": " + ec.message() : std::string()), "; nothing will be saved in this run");
-      return;
-    }
+  // Opens the database for writing unless it is open already. Tried again at each
+  // save and at each first read while it fails; each new reason is logged once.
+  bool connect() {
+    if (db) return true;
     std::string why;
-    OpenOutcome outcome = openDatabase(why);
+    OpenOutcome outcome = prepareFiles(why) ? openDatabase(why) : OpenOutcome::Unusable;
     if (outcome == OpenOutcome::Damaged) {
       close(/*checkpoint=*/false);
       fs::path aside;
-      if (moveDamagedAside(aside)) {
+      std::string moveWhy;
+      if (moveFilesAside(aside, moveWhy)) {
         logWarn("local store: damaged database (", why, ") moved aside to ", aside,
                 "; starting a new one");
         outcome = openDatabase(why);
       } else {
+        why = "damaged (" + why + ") and not moved aside: " + moveWhy;
         outcome = OpenOutcome::Unusable;
       }
     }
     if (outcome != OpenOutcome::Ready) {
       close(/*checkpoint=*/false);
-      logWarn("local store: cannot use ", databasePath, " (", why,
-              "); nothing will be saved in this run");
+      if (why != trouble)
+        logWarn("local store: cannot write to ", databasePath, " (", why,
+                "); what is on disk is still read, and every save tries again");
+      trouble = why;
+      return false;
     }
+    if (!trouble.empty()) logInfo("local store: ", databasePath, " can be written again");
+    trouble.clear();
+    return true;
+  }
+
+  // Reads one store through a connection of its own that writes nothing, closed
+  // at once so that it holds no lock. Nothing when it cannot read at all.
+  std::optional<RowsRead> readDetached(ReadMode mode, std::string_view name, std::string& why) {
+    const char* query = mode == ReadMode::Immutable ? "immutable=1" : "";
+    int flags = SQLITE_OPEN_URI |
+                (mode == ReadMode::Exclusive ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    sqlite3* conn = nullptr;
+    int rc = sqlite3_open_v2(fileUri(databasePath, query).c_str(), &conn, flags, nullptr);
+    struct Closer {
+      sqlite3* c;
+      ~Closer() { closeWithoutWriting(c); }
+    } closer{conn};
+    if (rc != SQLITE_OK) {
+      why = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+      return std::nullopt;
+    }
+    sqlite3_extended_result_codes(conn, 1);
+    sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+    if (mode == ReadMode::Exclusive && !platform::exec(conn, "PRAGMA locking_mode=EXCLUSIVE")) {
+      why = sqlite3_errmsg(conn);
+      return std::nullopt;
+    }
+    platform::exec(conn, "PRAGMA query_only=1");
+    std::string check = pragma(conn, "PRAGMA quick_check", rc);
+    if (rc != SQLITE_OK || check != "ok") {
+      why = rc != SQLITE_OK ? sqlite3_errmsg(conn) : "quick_check: " + check;
+      return std::nullopt;
+    }
+    int userVersion = std::atoi(pragma(conn, "PRAGMA user_version", rc).c_str());
+    if (rc != SQLITE_OK || userVersion > kSchemaVersion) {
+      why = rc != SQLITE_OK ? sqlite3_errmsg(conn) : "written by a newer game";
+      return std::nullopt;
+    }
+    if (userVersion == 0) return RowsRead{};  // nothing was ever stored
+    Statement stmt;
+    if (stmt.prepare(conn, kLoadSql) != SQLITE_OK) {
+      why = sqlite3_errmsg(conn);
+      return std::nullopt;
+    }
+    return readRows(conn, stmt.get(), name);
+  }
+
+  // The store as it is on disk while the database cannot be opened for writing.
+  Record readWithoutWriting(std::string_view name, bool again, bool& unreadable) {
+    std::error_code ec;
+    std::string why;
+    if (fs::exists(dataDir / kMovingAsideName, ec)) {
+      why = "a damaged database is being moved aside";
+    } else if (sizeOrZero(databasePath) == 0) {
+      if (sizeOrZero(logPath) == 0) {
+        forgetUncertain(name);
+        return {};  // nothing is stored
+      }
+      why = "a write-ahead log without its database";
+    } else {
+      for (ReadMode mode : {ReadMode::Exclusive, ReadMode::ReadOnly, ReadMode::Immutable}) {
+        std::optional<RowsRead> rows = readDetached(mode, name, why);
+        if (!rows) continue;
+        if (!rows->trouble.empty()) {
+          // Kept aside by the first write that can reach the disk.
+          why = rows->trouble;
+          break;
+        }
+        if (mode == ReadMode::Immutable && sizeOrZero(logPath) > 0) {
+          log(again ? LogLevel::Debug : LogLevel::Warn, "local store: store '", name,
+              "' read without its write-ahead log, which cannot be opened; what is on disk is "
+              "kept");
+          uncertain[std::string(name)] = rows->values;
+        } else {
+          forgetUncertain(name);
+        }
+        return std::move(rows->values);
+      }
+    }
+    log(again ? LogLevel::Debug : LogLevel::Warn, "local store: store '", name,
+        "' cannot be read (", why, "); it opens empty, and what is on disk is kept");
+    uncertain[std::string(name)] = std::nullopt;
+    unreadable = true;
+    return {};
+  }
+
+  Record read(std::string_view name, bool again, bool& unreadable) {
+    unreadable = false;
+    if (!connect()) return readWithoutWriting(name, again, unreadable);
+    RowsRead rows = readRows(db, load.get(), name);
+    if (rows.trouble.empty()) {
+      forgetUncertain(name);
+      return std::move(rows.values);
+    }
+    if (rows.damaged) {
+      logWarn("local store: store '", name, "' ", rows.trouble, "; it opens empty");
+      moveAside(name, rows.trouble);
+      return {};
+    }
+    log(again ? LogLevel::Debug : LogLevel::Warn, "local store: store '", name, "' ", rows.trouble,
+        "; it opens empty, and what is on disk is kept");
+    uncertain[std::string(name)] = std::nullopt;
+    unreadable = true;
+    if (breaksConnection(sqlite3_extended_errcode(db))) close(/*checkpoint=*/false);
+    return {};
   }
 
   // Copies what is stored under the name into quarantine and deletes it, inside the
@@ -321,11 +601,24 @@ struct LocalStore::Impl {
     return sqlite3_step(d) == SQLITE_DONE;
   }
 
+  // Inside the caller's transaction: what is on disk under a store that was not
+  // read for certain is kept aside unless it is what was read.
+  bool keepUnreadContentAside(std::string_view name, const std::optional<Record>& read) {
+    RowsRead onDisk = readRows(db, load.get(), name);
+    if (!onDisk.trouble.empty() && !onDisk.damaged) return false;
+    bool same = onDisk.trouble.empty() && read && onDisk.values == *read;
+    if (same || (onDisk.trouble.empty() && onDisk.values.empty())) return true;
+    if (!quarantineRows(name, "on disk while the game could not read it")) return false;
+    logWarn("local store: store '", name,
+            "' held content this run could not read; it is kept in quarantine");
+    return true;
+  }
+
   bool moveAside(std::string_view name, std::string_view reason) {
-    if (!db) return false;
-    bool done = exec("BEGIN IMMEDIATE") && quarantineRows(name, reason) && exec("COMMIT");
+    bool done =
+        connect() && exec("BEGIN IMMEDIATE") && quarantineRows(name, reason) && exec("COMMIT");
     if (!done) {
-      logWarn("local store: cannot move store '", name, "' aside: ", error());
+      logWarn("local store: cannot move store '", name, "' aside: ", db ? error() : trouble);
       rollbackIfOpen();
       if (!pendingAside.contains(name))
         pendingAside.emplace(std::string(name), std::string(reason));
@@ -333,73 +626,87 @@ struct LocalStore::Impl {
     }
     logWarn("local store: store '", name, "' moved aside (", reason, ")");
     if (auto it = pendingAside.find(name); it != pendingAside.end()) pendingAside.erase(it);
+    forgetUncertain(name);
     return true;
   }
 
-  Record read(std::string_view name) {
-    Record values;
-    if (!db) return values;
-    std::string trouble;
-    {
-      sqlite3_stmt* l = load.get();
-      ResetOnExit reset(l);
-      bindBytes(l, 1, name);
-      int rc;
-      while ((rc = sqlite3_step(l)) == SQLITE_ROW) {
-        std::string key = columnBytes(l, 0);
-        std::optional<Value> value;
-        if (sqlite3_column_type(l, 1) != SQLITE_NULL) {
-          auto text = reinterpret_cast<const char*>(sqlite3_column_text(l, 1));
-          int size = sqlite3_column_bytes(l, 1);
-          value = decodeValue(std::string_view(text ? text : "", static_cast<std::size_t>(size)));
-        }
-        if (!value) {
-          trouble = "the value under key '" + key + "' does not decode";
-          break;
-        }
-        values.append(std::move(key), std::move(*value));  // the table holds each key once
-      }
-      if (trouble.empty() && rc != SQLITE_DONE) trouble = "cannot be read: " + error();
+  // Folds the write-ahead log into the database and empties it, so that it never
+  // holds more than the save in progress. It waits for nobody: a log another
+  // connection is reading is folded at a later save.
+  void foldLog() {
+    sqlite3_busy_timeout(db, 0);
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+      logWarn("local store: the write-ahead log could not be folded in (", error(),
+              "); the save is on disk all the same, and the next save tries again");
+  }
+
+  // A database file new in this run reaches its folder for good only once the
+  // folder is synced.
+  bool syncNewFolder(std::string& why) {
+    if (!syncFolder) return true;
+    std::error_code ec;
+    if (!fileStep("sync data directory", ec, [&](auto& e) { syncDirectory(dataDir, e); }) ||
+        (madeDataDir && !fileStep("sync parent directory", ec,
+                                  [&](auto& e) { syncDirectory(dataDir.parent_path(), e); }))) {
+      why = "the data directory could not be synced: " + ec.message();
+      return false;
     }
-    if (!trouble.empty()) {
-      logWarn("local store: store '", name, "' ", trouble, "; it opens empty");
-      moveAside(name, trouble);
-      return {};
-    }
-    return values;
+    syncFolder = false;
+    return true;
   }
 
   bool write(std::string_view name, const Record& values) {
-    if (!db) return false;
-    std::string trouble;
+    if (!connect()) {
+      logWarn("local store: store '", name, "' not saved: ", trouble);
+      return false;
+    }
+    std::string why;
+    int failure = SQLITE_OK;
+    auto fail = [&] {
+      failure = sqlite3_extended_errcode(db);
+      why = error();
+    };
+    auto pending = pendingAside.find(name);
+    auto unsure = uncertain.find(name);
     if (!exec("BEGIN IMMEDIATE")) {
-      trouble = error();
+      fail();
     } else {
-      auto pending = pendingAside.find(name);
-      if (pending != pendingAside.end() && !quarantineRows(name, pending->second))
-        trouble = error();
-      if (trouble.empty() && !deleteRows(name)) trouble = error();
+      if (pending != pendingAside.end() && !quarantineRows(name, pending->second)) fail();
+      if (why.empty() && unsure != uncertain.end() && !keepUnreadContentAside(name, unsure->second))
+        fail();
+      if (why.empty() && !deleteRows(name)) fail();
       sqlite3_stmt* ins = insert.get();
       std::int64_t seq = 0;
-      for (auto it = values.begin(); trouble.empty() && it != values.end(); ++it) {
+      for (auto it = values.begin(); why.empty() && it != values.end(); ++it) {
         std::string json = encodeValue(it->second, it->first);
         ResetOnExit reset(ins);
         bindBytes(ins, 1, name);
         sqlite3_bind_int64(ins, 2, seq++);
         bindBytes(ins, 3, it->first);
         sqlite3_bind_text(ins, 4, json.data(), static_cast<int>(json.size()), SQLITE_STATIC);
-        if (sqlite3_step(ins) != SQLITE_DONE) trouble = error();
+        if (sqlite3_step(ins) != SQLITE_DONE) fail();
       }
-      if (trouble.empty() && !exec("COMMIT")) trouble = error();
-      if (trouble.empty() && pending != pendingAside.end()) pendingAside.erase(pending);
+      if (why.empty() && !exec("COMMIT")) fail();
     }
-    if (!trouble.empty()) {
+    if (!why.empty()) {
       rollbackIfOpen();
-      logWarn("local store: store '", name, "' not saved: ", trouble);
+      logWarn("local store: store '", name, "' not saved: ", why);
+      if (breaksConnection(failure)) close(/*checkpoint=*/false);
+      return false;
+    }
+    if (pending != pendingAside.end()) pendingAside.erase(pending);
+    if (unsure != uncertain.end()) uncertain.erase(unsure);
+    foldLog();
+    if (!syncNewFolder(why)) {
+      logWarn("local store: store '", name, "' written, but ", why, "; the next save tries again");
       return false;
     }
     return true;
   }
+
+  void start() { connect(); }
 };
 
 bool NamedStore::flush() {
@@ -414,6 +721,7 @@ bool NamedStore::flush() {
 
 bool NamedStore::moveAside(std::string_view reason) {
   values_ = Record();
+  changed_ = true;
   try {
     return owner_.impl_->moveAside(name_, reason);
   } catch (const std::exception& e) {
@@ -430,7 +738,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const fs::path& dataDir, const Cloc
   } catch (const std::exception& e) {
     impl->close(/*checkpoint=*/false);
     logWarn("local store: cannot open ", impl->databasePath, " (", e.what(),
-            "); nothing will be saved in this run");
+            "); every save tries again");
   }
   return std::unique_ptr<LocalStore>(new LocalStore(std::move(impl)));
 }
@@ -439,14 +747,28 @@ LocalStore::LocalStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 LocalStore::~LocalStore() = default;
 
-NamedStore& LocalStore::store(std::string_view name) {
-  if (auto it = stores_.find(name); it != stores_.end()) return *it->second;
-  std::unique_ptr<NamedStore> created(new NamedStore(*this, std::string(name)));
+void LocalStore::load(NamedStore& store, bool again) {
   try {
-    created->values_ = impl_->read(name);
+    bool unreadable = false;
+    Record values = impl_->read(store.name_, again, unreadable);
+    store.values_ = std::move(values);
+    store.unread_ = unreadable;
   } catch (const std::exception& e) {
-    logWarn("local store: store '", name, "' cannot be read: ", e.what(), "; it opens empty");
+    store.unread_ = true;
+    logWarn("local store: store '", store.name_, "' cannot be read: ", e.what(),
+            "; it opens empty");
   }
+}
+
+NamedStore& LocalStore::store(std::string_view name) {
+  if (auto it = stores_.find(name); it != stores_.end()) {
+    NamedStore& found = *it->second;
+    // Until the game changes it, a store that could not be read is read again.
+    if (found.unread_ && !found.changed_) load(found, /*again=*/true);
+    return found;
+  }
+  std::unique_ptr<NamedStore> created(new NamedStore(*this, std::string(name)));
+  load(*created, /*again=*/false);
   NamedStore& result = *created;
   stores_.emplace(std::string(name), std::move(created));
   return result;
@@ -460,6 +782,10 @@ void LocalStore::limitPagesForTesting(int maxPages) {
   if (!impl_->db) return;
   std::string sql = "PRAGMA max_page_count=" + std::to_string(maxPages);
   impl_->exec(sql.c_str());
+}
+
+void LocalStore::setFileStepHookForTesting(FileStepHook hook) {
+  gFileStepHook = hook;
 }
 
 fs::path defaultDataDir() {

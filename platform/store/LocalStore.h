@@ -24,12 +24,20 @@ class NamedStore {
   bool contains(std::string_view key) const { return values_.contains(key); }
   /// A missing key reads as no value.
   const Value& get(std::string_view key) const { return values_.get(key); }
-  void set(std::string_view key, Value value) { values_.set(key, std::move(value)); }
-  bool erase(std::string_view key) { return values_.erase(key); }
+  void set(std::string_view key, Value value) {
+    changed_ = true;
+    values_.set(key, std::move(value));
+  }
+  bool erase(std::string_view key) {
+    changed_ = true;
+    return values_.erase(key);
+  }
   const Record& values() const { return values_; }
 
   /// Writes every value of this store to disk, replacing what was there. True when
-  /// the new content reached the disk; on false the previous content is intact.
+  /// the new content reached the disk; on false the previous content is intact
+  /// (or, at worst, the new content is there whole) and the next flush tries
+  /// again, reopening the database if it has to.
   bool flush();
 
   /// Keeps what is stored aside (not deleted, marked with the time) and empties
@@ -44,15 +52,19 @@ class NamedStore {
   LocalStore& owner_;
   std::string name_;
   Record values_;
+  // Nothing could be read at the first use: read again at every use until changed.
+  bool unread_ = false;
+  bool changed_ = false;
 };
 
 class LocalStore {
  public:
   /// Opens (or creates) the store database in dataDir, creating the directory.
-  /// A damaged database is moved aside with the time in its name and a new one is
-  /// started. Never fails: with no usable disk it keeps values in memory only and
-  /// every flush reports false. The clock dates what is moved aside; it must
-  /// outlive the store.
+  /// A damaged database is moved, with its side files, into a folder named with
+  /// the time, and a new one is started. Never fails: while the disk cannot be
+  /// written (full, read-only, missing) what is on disk is still read, values
+  /// changed meanwhile stay in memory, and every flush tries the disk again. The
+  /// clock dates what is moved aside; it must outlive the store.
   static std::unique_ptr<LocalStore> open(const std::filesystem::path& dataDir, const Clock& clock);
   ~LocalStore();
 
@@ -64,10 +76,19 @@ class LocalStore {
   /// Tests shrink the database to provoke a full disk.
   void limitPagesForTesting(int maxPages);
 
+  /// Runs before each of the store's own file steps (creating the data
+  /// directory, moving a damaged database aside, syncing a directory), named by
+  /// `step`; SQLite's own file work is not among them. It returns 0 to go on or
+  /// an errno to fail the step. For tests that fail or stop the store at each
+  /// step; nullptr removes it.
+  using FileStepHook = int (*)(std::string_view step);
+  static void setFileStepHookForTesting(FileStepHook hook);
+
   struct Impl;
 
  private:
   explicit LocalStore(std::unique_ptr<Impl> impl);
+  void load(NamedStore& store, bool again);
   friend class NamedStore;
   std::unique_ptr<Impl> impl_;
   std::map<std::string, std::unique_ptr<NamedStore>, std::less<>> stores_;

@@ -13,6 +13,13 @@
 namespace platform {
 namespace {
 
+// Beyond 2^53 a real no longer holds every whole number, so it stays a real.
+constexpr double kExactWholeLimit = 9007199254740992.0;
+
+bool isExactWhole(double d) {
+  return std::fabs(d) <= kExactWholeLimit && std::trunc(d) == d;
+}
+
 // Values are written and read straight, without building a JSON tree in
 // between: the player records are saved whole at every change, so this runs
 // over every record each time.
@@ -74,11 +81,18 @@ struct Writer {
   }
 
   void number(double d) {
+    if (isExactWhole(d)) {
+      // A whole number is stored as one, however it was computed: readers of the
+      // stored layout find 3 where a new record has 3, never 3.0. This also
+      // writes -0.0 as 0.
+      out += std::to_string(static_cast<std::int64_t>(d));
+      return;
+    }
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
     std::string_view s(buf, static_cast<std::size_t>(end - buf));
     out += s;
-    // A real stays a real when read back: 3.0 is written "3.0", not "3".
+    // Whole reals beyond 2^53 stay reals when read back.
     if (s.find_first_of(".eE") == std::string_view::npos) out += ".0";
   }
 
@@ -143,9 +157,13 @@ bool fromElement(simdjson::dom::element e, int depth, Value& out) {
     case simdjson::dom::element_type::UINT64:
       out = Value(static_cast<double>(std::uint64_t(e.get_uint64())));
       return true;
-    case simdjson::dom::element_type::DOUBLE:
-      out = Value(double(e.get_double()));
+    case simdjson::dom::element_type::DOUBLE: {
+      // Earlier versions wrote whole reals as "2.0": they read as the whole
+      // numbers they are.
+      double d = e.get_double();
+      out = isExactWhole(d) ? Value(static_cast<std::int64_t>(d)) : Value(d);
       return true;
+    }
     case simdjson::dom::element_type::STRING:
       out = Value(std::string(std::string_view(e.get_string())));
       return true;

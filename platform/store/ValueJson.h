@@ -14,13 +14,15 @@ namespace platform {
 /// value, and text that nests deeper does not decode.
 constexpr int kMaxValueDepth = 256;
 
-/// Never fails: text that is not valid UTF-8 gets replacement characters, and a
-/// real that is not finite (or a part nested too deep) is written as no value,
-/// with a warning naming `where`.
+/// Never fails: text that is not valid UTF-8 gets replacement characters, a
+/// real with a whole value up to 2^53 is written as a whole number, and a real
+/// that is not finite (or a part nested too deep) is written as no value, with a
+/// warning naming `where`.
 std::string encodeValue(const Value& value, std::string_view where = {});
 
-/// Nothing when the text is not JSON of a value this store can hold. Whole
-/// numbers come back as integers, numbers with a fraction or exponent as reals.
+/// Nothing when the text is not JSON of a value this store can hold. Numbers
+/// with a whole value up to 2^53 come back as integers ("2.0" of earlier
+/// versions too), other numbers as reals.
 std::optional<Value> decodeValue(std::string_view text);
 
 }  // namespace platform

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <random>
@@ -20,117 +19,12 @@
 #include <vector>
 
 #include "platform/core/Clock.h"
-#include "platform/core/Log.h"
+#include "tests/store/StoreFixture.h"
 
-namespace platform {
+namespace platform::test {
 namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-std::vector<std::string> gWarnings;
-
-void captureLog(LogLevel level, std::string_view line) {
-  if (level >= LogLevel::Warn) gWarnings.emplace_back(line);
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// Reaches the database file behind the store's back, as a damaged disk or an older
-// game would.
-class RawDb {
- public:
-  explicit RawDb(const fs::path& path) { sqlite3_open(path.c_str(), &db_); }
-  ~RawDb() { sqlite3_close(db_); }
-  RawDb(const RawDb&) = delete;
-  RawDb& operator=(const RawDb&) = delete;
-
-  void exec(const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-      ADD_FAILURE() << sql << ": " << (message ? message : "?");
-    sqlite3_free(message);
-  }
-
-  std::vector<std::vector<std::string>> query(const std::string& sql) {
-    std::vector<std::vector<std::string>> rows;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
-      return rows;
-    }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      auto& row = rows.emplace_back();
-      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-        auto text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-        row.emplace_back(text ? std::string(text, sqlite3_column_bytes(stmt, c)) : "NULL");
-      }
-    }
-    sqlite3_finalize(stmt);
-    return rows;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-class LocalStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "golvix-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    dataDir_ = root_ / "dados";
-    clock_.setLocalTime({2026, 12, 23, 6, 15, 0, 0, 3});
-    gWarnings.clear();
-    setLogSink(&captureLog);
-  }
-
-  void TearDown() override {
-    setLogSink(nullptr);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  std::unique_ptr<LocalStore> open() { return LocalStore::open(dataDir_, clock_); }
-  fs::path databaseFile() const { return dataDir_ / "golvix.sqlite3"; }
-  fs::path asideFile() const { return dataDir_ / "golvix.sqlite3.damaged-20261223-061500"; }
-
-  // Writes content under name through a store of its own and closes it.
-  void storeNow(const std::string& name, const Record& content) {
-    auto store = open();
-    NamedStore& s = store->store(name);
-    for (const auto& [key, value] : content) s.set(key, value);
-    ASSERT_TRUE(s.flush());
-  }
-
-  Record storedNow(const std::string& name) { return open()->store(name).values(); }
-
-  // (key, reason, time) of what was moved aside under a store name.
-  std::vector<std::vector<std::string>> quarantined(const std::string& name) {
-    RawDb raw(databaseFile());
-    std::string byName = "WHERE store = CAST('" + name + "' AS BLOB)";
-    return raw.query("SELECT CAST(key AS TEXT), reason, moved_at FROM quarantine " + byName +
-                     " ORDER BY id");
-  }
-
-  bool warned(std::string_view about) const {
-    for (const auto& line : gWarnings)
-      if (line.find(about) != std::string::npos) return true;
-    return false;
-  }
-
-  fs::path root_;
-  fs::path dataDir_;
-  ManualClock clock_;
-};
 
 Record everyKind() {
   Record nested{{"zebra", 1}, {"abelha", Record{{"y", List{true, NoValue{}}}, {"b", ""}}}};
@@ -142,9 +36,9 @@ Record everyKind() {
       {"sim", true},
       {"nao", false},
       {"zero", 0},
-      {"tres real", 3.0},
+      {"tres e meio", 3.5},
       {"decimo", 0.1},
-      {"menos zero", -0.0},
+      {"menos decimo", -0.1},
       {"minusculo", 5e-324},
       {"enorme", 1e300},
       {"2^32", 4294967296LL},
@@ -180,10 +74,68 @@ TEST_F(LocalStoreTest, EveryKindOfValueComesBackExactlyOnTheNextRun) {
   EXPECT_TRUE(s.get("sem valor").isNone());
   EXPECT_TRUE(s.get("vazio").isText());
   EXPECT_FALSE(s.contains("ausente"));
-  EXPECT_TRUE(s.get("tres real").isDouble());
+  EXPECT_TRUE(s.get("tres e meio").isDouble());
   EXPECT_TRUE(s.get("2^32").isInt());
-  EXPECT_TRUE(std::signbit(s.get("menos zero").asNumber(1)));
-  EXPECT_TRUE(gWarnings.empty()) << gWarnings.front();
+  EXPECT_TRUE(loggedWarnings().empty()) << warnings();
+}
+
+// Whoever reads the stored layout finds a whole number stored as one, however it
+// was computed (the phase end computes its points as reals).
+TEST_F(LocalStoreTest, WholeNumbersAreStoredAsWholeNumbersWhateverTheirType) {
+  const double two53 = 9007199254740992.0;
+  struct Case {
+    const char* key;
+    Value given;
+    const char* text;  // as stored
+    Value back;
+  };
+  const Case cases[] = {
+      {"real dois", 2.0, "2", 2},
+      {"real oitenta e seis", 86.0, "86", 86},
+      {"real zero", 0.0, "0", 0},
+      {"real menos zero", -0.0, "0", 0},
+      {"real negativo", -7.0, "-7", -7},
+      {"real 2^53", two53, "9007199254740992", 9007199254740992LL},
+      {"real -2^53", -two53, "-9007199254740992", -9007199254740992LL},
+      {"real 2^53 + 2", two53 + 2, "9007199254740994.0", two53 + 2},
+      {"real 1e300", 1e300, "1e+300", 1e300},
+      {"real meio", 0.5, "0.5", 0.5},
+      {"real quase tres", 2.9999999999999996, "2.9999999999999996", 2.9999999999999996},
+      {"inteiro", 3, "3", 3},
+      {"em lista", List{1.0, 2.5}, "[1,2.5]", List{1, 2.5}},
+  };
+  {
+    auto store = open();
+    NamedStore& s = store->store("s");
+    for (const Case& c : cases) s.set(c.key, c.given);
+    ASSERT_TRUE(s.flush());
+  }
+  Record back = storedNow("s");
+  for (const Case& c : cases) {
+    EXPECT_EQ(storedText("s", c.key), c.text) << c.key;
+    EXPECT_EQ(back.get(c.key), c.back) << c.key;
+  }
+}
+
+// Earlier versions wrote whole reals as "2.0"; they keep loading, as the whole
+// numbers they are, and are stored as such by the next flush.
+TEST_F(LocalStoreTest, WholeRealsOfEarlierVersionsReadAsWholeNumbers) {
+  storeNow("quimbo_futebol_zon", Record{{"pontuacao", 0}});
+  const std::string earlier =
+      R"([{"apagado":false,"fase3":2.0,"pontosGanho3":86.0,"estrela3":3.0,"tempoFase3":"00:37:5"}])";
+  RawDb(databaseFile())
+      .exec("UPDATE entry SET value = '" + earlier + "' WHERE key = CAST('pontuacao' AS BLOB)");
+  auto store = open();
+  NamedStore& s = store->store("quimbo_futebol_zon");
+  const Record& r = s.get("pontuacao").asList().at(0).asRecord();
+  EXPECT_EQ(r.get("fase3"), Value(2));
+  EXPECT_EQ(r.get("pontosGanho3"), Value(86));
+  EXPECT_EQ(r.get("estrela3"), Value(3));
+  EXPECT_EQ(r.get("tempoFase3"), Value("00:37:5"));
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(
+      storedText("quimbo_futebol_zon", "pontuacao"),
+      R"([{"apagado":false,"fase3":2,"pontosGanho3":86,"estrela3":3,"tempoFase3":"00:37:5"}])");
 }
 
 TEST_F(LocalStoreTest, FlushReplacesTheWholeStoredContent) {
@@ -289,7 +241,7 @@ TEST_F(LocalStoreTest, ADatabaseFromANewerGameIsLeftAlone) {
     EXPECT_FALSE(s.flush());
   }
   EXPECT_EQ(readFile(databaseFile()), before);
-  EXPECT_FALSE(fs::exists(asideFile()));
+  EXPECT_FALSE(fs::exists(asideFolder()));
 }
 
 struct DamageCase {
@@ -339,11 +291,12 @@ TEST_P(DamagedDatabaseTest, IsMovedAsideKeptAndANewOneStarted) {
   {
     auto store = open();
     EXPECT_TRUE(warned("moved aside")) << GetParam().label;
-    ASSERT_TRUE(fs::exists(asideFile()));
-    EXPECT_EQ(readFile(asideFile()), damaged) << "the damaged file is kept as it was";
-    if (hadLog) {
-      EXPECT_EQ(readFile(asideFile().string() + "-wal"), damagedLog);
-    }
+    // Kept as found, under the names SQLite pairs a database and its log by.
+    const fs::path kept = asideFolder() / "golvix.sqlite3";
+    ASSERT_TRUE(fs::exists(kept));
+    EXPECT_EQ(readFile(kept), damaged) << "the damaged file is kept as it was";
+    // Opening it may have made an empty log; one that was there is kept as it was.
+    EXPECT_EQ(readFile(kept.string() + "-wal"), damagedLog);
     NamedStore& s = store->store("s");
     EXPECT_TRUE(s.values().empty());
     s.set("gols", 3);
@@ -369,7 +322,7 @@ TEST_F(LocalStoreTest, TwoDamagedFilesInTheSameSecondAreBothKept) {
   std::vector<std::string> kept;
   for (const auto& entry : fs::directory_iterator(dataDir_))
     if (entry.path().filename().string().find(".damaged-") != std::string::npos)
-      kept.push_back(readFile(entry.path()));
+      kept.push_back(readFile(entry.path() / "golvix.sqlite3"));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{garbage(1000), "segundo" + garbage(1000)}));
 }
@@ -452,7 +405,7 @@ TEST_F(LocalStoreTest, AFullDiskKeepsThePreviousContentAndAFlushLaterWrites) {
   NamedStore& s = store->store("s");
   store->limitPagesForTesting(1);  // no room to grow beyond its present size
   for (const auto& [key, value] : big) s.set(key, value);
-  gWarnings.clear();
+  loggedWarnings().clear();
   EXPECT_FALSE(s.flush());
   EXPECT_TRUE(warned("not saved"));
   EXPECT_EQ(s.values().size(), big.size() + 1) << "the values in memory stay";
@@ -492,23 +445,30 @@ struct NoDirCase {
 class NoUsableDirectoryTest : public LocalStoreTest,
                               public ::testing::WithParamInterface<NoDirCase> {};
 
-TEST_P(NoUsableDirectoryTest, KeepsValuesInMemoryAndEveryFlushFails) {
+TEST_P(NoUsableDirectoryTest, KeepsValuesInMemoryAndEveryFlushTriesAgain) {
   writeFile(root_ / GetParam().blocker, "não é uma pasta");
   dataDir_ = root_ / GetParam().dataDir;
   auto store = open();
-  EXPECT_EQ(gWarnings.size(), 1u);
+  EXPECT_EQ(loggedWarnings().size(), 1u) << warnings();
+  EXPECT_TRUE(warned("every save tries again"));
   NamedStore& s = store->store("s");
   s.set("gols", 2);
   EXPECT_EQ(store->store("s").get("gols"), Value(2));
-  EXPECT_FALSE(s.flush());
-  EXPECT_FALSE(s.flush());
-  EXPECT_FALSE(s.moveAside("qualquer"));
-  store->limitPagesForTesting(1);
-  EXPECT_EQ(gWarnings.size(), 1u) << "logged once, not at every flush";
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    loggedWarnings().clear();
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(loggedWarnings().size(), 1u) << "each failed save says so, once: " << warnings();
+    EXPECT_TRUE(warned("'s' not saved"));
+  }
   EXPECT_EQ(store->databasePath(), dataDir_ / "golvix.sqlite3");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(root_)) ++files;
   EXPECT_EQ(files, 1u) << "only the blocking file";
+
+  // The folder is sorted out while the game runs: the next save writes.
+  fs::remove(root_ / GetParam().blocker);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(storedNow("s"), (Record{{"gols", 2}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoUsableDirectoryTest,
@@ -612,9 +572,9 @@ TEST_F(LocalStoreTest, AWriterKilledMidFlushLeavesOneWholeVersion) {
     seen = std::max(seen, *v);
   }
   EXPECT_GE(seen, 1);
-  EXPECT_FALSE(fs::exists(asideFile()));
-  EXPECT_TRUE(gWarnings.empty()) << gWarnings.front();
+  EXPECT_FALSE(fs::exists(asideFolder()));
+  EXPECT_TRUE(loggedWarnings().empty()) << warnings();
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::test
