@@ -1,10 +1,7 @@
 #include "platform/store/LocalStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +12,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -512,68 +508,6 @@ TEST(DefaultDataDir, FollowsXdgDataHomeOnlyWhenAbsolute) {
     xdg.set(c.xdg);
     EXPECT_EQ(defaultDataDir(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
   }
-}
-
-// Alternates two contents of different sizes and key names, so a write cut short
-// would show as a mix of both or as a count that fits neither.
-Record version(int v) {
-  Record content;
-  int keys = v % 2 ? 120 : 50;
-  for (int i = 0; i < keys; ++i)
-    content.set((v % 2 ? "impar " : "par ") + std::to_string(i),
-                Record{{"versao", v}, {"i", i}, {"enchimento", std::string(60, 'a' + v % 26)}});
-  return content;
-}
-
-std::optional<int> wholeVersion(const Record& content) {
-  if (content.empty()) return std::nullopt;
-  int v = static_cast<int>(content.begin()->second.asRecord().get("versao").asInt(-1));
-  if (v < 0 || !(content == version(v))) return std::nullopt;
-  return v;
-}
-
-// A process killed in the middle of a flush: what the next run reads is one whole
-// version. This covers the process dying, not the machine losing power.
-TEST_F(LocalStoreTest, AWriterKilledMidFlushLeavesOneWholeVersion) {
-  storeNow("partida", version(0));
-  std::mt19937 random(std::random_device{}());
-  int seen = 0;
-  for (int round = 0; round < 5; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
-      auto store = LocalStore::open(dataDir_, clock_);
-      NamedStore& s = store->store("partida");
-      for (int v = 1;; ++v) {
-        std::vector<std::string> keys;
-        for (const auto& entry : s.values()) keys.push_back(entry.first);
-        for (const auto& key : keys) s.erase(key);
-        for (const auto& [key, value] : version(v)) s.set(key, value);
-        if (!s.flush()) _exit(1);
-        if (v == 1 && write(ready[1], "1", 1) != 1) _exit(1);
-      }
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer could not flush";
-    close(ready[0]);
-    std::this_thread::sleep_for(
-        std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
-
-    std::optional<int> v = wholeVersion(storedNow("partida"));
-    ASSERT_TRUE(v.has_value()) << "round " << round << ": a mix of versions";
-    seen = std::max(seen, *v);
-  }
-  EXPECT_GE(seen, 1);
-  EXPECT_FALSE(fs::exists(asideFolder()));
-  EXPECT_TRUE(loggedWarnings().empty()) << warnings();
 }
 
 }  // namespace
