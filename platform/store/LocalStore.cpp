@@ -434,7 +434,7 @@ struct LocalStore::Impl {
       madeDataDir = true;
     }
     fs::path aside;
-    if (fs::exists(dataDir / kMovingAsideName, ec)) {
+    if (fs::is_directory(dataDir / kMovingAsideName, ec)) {
       if (!moveFilesAside(aside, why)) return false;
       logWarn("local store: a move of a damaged database aside was cut short; finished, in ",
               aside);
@@ -523,7 +523,7 @@ struct LocalStore::Impl {
   Record readWithoutWriting(std::string_view name, bool again, bool& unreadable) {
     std::error_code ec;
     std::string why;
-    if (fs::exists(dataDir / kMovingAsideName, ec)) {
+    if (fs::is_directory(dataDir / kMovingAsideName, ec)) {
       why = "a damaged database is being moved aside";
     } else if (sizeOrZero(databasePath) == 0) {
       if (sizeOrZero(logPath) == 0) {
@@ -708,6 +708,16 @@ struct LocalStore::Impl {
 
   void start() { connect(); }
 };
+
+void NamedStore::set(std::string_view key, Value value) {
+  changed_ = true;
+  values_.set(key, std::move(value));
+}
+
+bool NamedStore::erase(std::string_view key) {
+  changed_ = true;
+  return values_.erase(key);
+}
 
 bool NamedStore::flush() {
   try {

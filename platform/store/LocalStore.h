@@ -24,14 +24,8 @@ class NamedStore {
   bool contains(std::string_view key) const { return values_.contains(key); }
   /// A missing key reads as no value.
   const Value& get(std::string_view key) const { return values_.get(key); }
-  void set(std::string_view key, Value value) {
-    changed_ = true;
-    values_.set(key, std::move(value));
-  }
-  bool erase(std::string_view key) {
-    changed_ = true;
-    return values_.erase(key);
-  }
+  void set(std::string_view key, Value value);
+  bool erase(std::string_view key);
   const Record& values() const { return values_; }
 
   /// Writes every value of this store to disk, replacing what was there. True when
