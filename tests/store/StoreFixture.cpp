@@ -4,16 +4,9 @@
 #include <fstream>
 
 #include "platform/core/Log.h"
-#include "platform/store/ValueJson.h"
 
 namespace platform::test {
 namespace fs = std::filesystem;
-
-::testing::AssertionResult same(const Value& actual, const Value& expected) {
-  if (actual == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "\n  found    " << encodeValue(actual) << "\n  expected " << encodeValue(expected);
-}
 
 std::vector<std::string>& loggedWarnings() {
   static std::vector<std::string> lines;

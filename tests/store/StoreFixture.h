@@ -65,11 +65,6 @@ class LocalStoreTest : public ::testing::Test {
   ManualClock clock_;
 };
 
-/// Equality of two values that shows both as the store writes them when they
-/// differ (gtest's printer cannot be given one for Value without breaking the
-/// one-definition rule in the other tests).
-::testing::AssertionResult same(const Value& actual, const Value& expected);
-
 /// Warnings and errors the store logged since the fixture started.
 std::vector<std::string>& loggedWarnings();
 

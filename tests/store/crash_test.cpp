@@ -118,7 +118,7 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
   double saveMicros = 2000;
   Figures f;
   int records = 0, recorde = 0;
-  std::optional<int> recordeNext;
+  int recordeNext = -1;  // none
   // The personal record of a version is saved right after its records are
   // acknowledged: that one may be on disk unacknowledged.
   auto take = [&](const Ack& ack) {
@@ -128,7 +128,7 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
       recordeNext = ack.version;
     } else {
       recorde = ack.version;
-      recordeNext.reset();
+      recordeNext = -1;
     }
   };
   const auto started = std::chrono::steady_clock::now();
@@ -143,7 +143,7 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
       saveForever(dataDir_, acks[1]);
     }
     close(acks[1]);
-    recordeNext.reset();
+    recordeNext = -1;
     Ack ack;
     std::optional<std::chrono::steady_clock::time_point> last;
     for (int n = acksBefore(random); n > 0; --n) {
