@@ -44,6 +44,10 @@ std::vector<std::string> names(const List& pontuacao) {
 
 enum class Disk { Real, Seam };
 
+void PrintTo(Disk d, std::ostream* out) {
+  *out << (d == Disk::Real ? "a real tmpfs" : "the seam");
+}
+
 class RecordsOnATroubledDiskTest : public ShellTest {
  protected:
   void SetUp() override {

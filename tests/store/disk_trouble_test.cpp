@@ -33,6 +33,10 @@ Record players(int count, int points = 0) {
 
 enum class Disk { Real, Seam };
 
+void PrintTo(Disk d, std::ostream* out) {
+  *out << (d == Disk::Real ? "a real tmpfs" : "the seam");
+}
+
 std::string diskName(const ::testing::TestParamInfo<Disk>& info) {
   return info.param == Disk::Real ? "RealTmpfs" : "Seam";
 }
@@ -133,6 +137,10 @@ struct ReadOnlyCase {
   bool killed;     // the last run was killed: its log is still there
   bool withIndex;  // the log's shared-memory index is there too
 };
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.label;
+}
 
 class ReadOnlyDirectoryTest : public TroubledDiskTest,
                               public ::testing::WithParamInterface<ReadOnlyCase> {

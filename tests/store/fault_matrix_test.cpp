@@ -77,6 +77,10 @@ struct Scenario {
   bool stored;  // records stored before (Ana, Bruno), or a first start
 };
 
+void PrintTo(const Scenario& s, std::ostream* out) {
+  *out << s.label;
+}
+
 struct Outcome {
   int cases = 0;
   int failedSaves = 0;
