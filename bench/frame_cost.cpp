@@ -55,7 +55,7 @@ void run(int w, int h) {
   SilentAudio audio(scheduler);
   bench::NoNetwork http;
   auto dir = std::filesystem::temp_directory_path() / "golvix-bench-frame";
-  auto store = LocalStore::open(dir, clock);
+  auto store = LocalStore::open(dir, clock, "golvix.sqlite3");
   TtfFonts fonts(assets / "fonts", golvix::fontesDoJogo());
   SvgDocument::registerFonts(assets / "fonts");
   Runtime rt({clock, scheduler, events, audio, http, *store, fonts}, behaviours(), assets);

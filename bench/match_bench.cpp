@@ -86,7 +86,7 @@ struct World {
         audio(scheduler, c),
         fonts(assets / "fonts", golvix::fontesDoJogo()) {
     std::filesystem::remove_all(dir);
-    store = LocalStore::open(dir, clock);
+    store = LocalStore::open(dir, clock, "golvix.sqlite3");
     SvgDocument::registerFonts(assets / "fonts");
     rt = std::make_unique<Runtime>(
         RuntimeServices{clock, scheduler, events, audio, http, *store, fonts}, behaviours(),

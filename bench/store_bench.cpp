@@ -74,7 +74,7 @@ int main() {
     for (int rep = 0; rep < 9; ++rep) {
       std::filesystem::remove_all(dir);
       {
-        auto store = LocalStore::open(dir, clock);
+        auto store = LocalStore::open(dir, clock, "golvix.sqlite3");
         auto t0 = WallClock::now();
         golvix::gravarRegistros(*store, list);
         saves.push_back(ms(WallClock::now() - t0));
@@ -83,7 +83,7 @@ int main() {
       {
         // The next run: a fresh open of the database, then the first read.
         auto t0 = WallClock::now();
-        auto store = LocalStore::open(dir, clock);
+        auto store = LocalStore::open(dir, clock, "golvix.sqlite3");
         List loaded = golvix::listaInicial();
         golvix::lerRegistros(*store, loaded);
         loads.push_back(ms(WallClock::now() - t0));

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   SilentAudio audio(scheduler);
   bench::NoNetwork http;
   auto dir = std::filesystem::temp_directory_path() / "golvix-bench-timers";
-  auto store = LocalStore::open(dir, clock);
+  auto store = LocalStore::open(dir, clock, "golvix.sqlite3");
   TtfFonts fonts(assets / "fonts", golvix::fontesDoJogo());
   std::string error;
   auto window = SdlWindow::open(fonts, clock, false, &error);

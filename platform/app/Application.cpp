@@ -264,7 +264,7 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   const std::string& firstModule = program.firstModule;
 
   std::filesystem::path assets = findAssets(program, o);
-  std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir(name) : o.dataDir;
   if (o.verbose) logInfo("assets in ", assets.string(), ", player data in ", dataDir.string());
 
   // Start-up stages, for --verbose: start-up time matters on old laptops.
@@ -289,7 +289,8 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   stage("SDL events");
   TtfFonts fonts(assets / "fonts", program.fonts);
   stage("fonts");
-  auto store = LocalStore::open(dataDir, clock);
+  // One database file, named after the program, as earlier versions kept it.
+  auto store = LocalStore::open(dataDir, clock, name + ".sqlite3");
   stage("local store");
   HttpOptions httpOptions;
   httpOptions.userAgent = name + "/" + program.version;

@@ -9,7 +9,7 @@ namespace platform {
 
 struct TextStyle {
   enum class Align { Left, Center, Right };
-  std::string font = "Andika";
+  std::string font;  ///< a family of the program's fonts; empty for its first
   bool bold = false;
   double size = 20;
   std::uint32_t color = 0x1B2A3A;  ///< 0xRRGGBB

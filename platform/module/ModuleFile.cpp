@@ -293,11 +293,8 @@ class Parser {
 
   void parseText(const json& j, ElementDef& d, const std::string& here) {
     if (j.contains("text")) d.text = text(j["text"], here, "text");
-    if (j.contains("font")) {
-      d.style.font = text(j["font"], here, "font");
-      if (d.style.font != "Andika" && d.style.font != "Quicksand")
-        fail(here, "font is Andika or Quicksand");
-    }
+    // Any family: one the program does not ship is stood in for by its first (and logged).
+    if (j.contains("font")) d.style.font = text(j["font"], here, "font");
     if (j.contains("bold")) d.style.bold = boolean(j["bold"], here, "bold");
     if (j.contains("size")) d.style.size = number(j["size"], here, "size", 0, kMaxFontSize);
     if (d.style.size <= 0) fail(here, "size must be above 0");

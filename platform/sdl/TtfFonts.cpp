@@ -58,6 +58,8 @@ const std::filesystem::path& TtfFonts::fileFor(const TextStyle& style) {
       if (f.family == family && f.bold == bold) return &f;
     return nullptr;
   };
+  if (!style.font.empty() && !face(style.font, false) && !face(style.font, true))
+    logWarn("font family '", style.font, "' is not among the program's fonts; its first stands in");
   const FontFace* pick = onDisk(face(style.font, style.bold));
   if (!pick) pick = onDisk(face(style.font, !style.bold));
   if (!pick && !table_.empty()) pick = onDisk(face(table_.front().family, style.bold));

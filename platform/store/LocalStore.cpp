@@ -21,10 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kDatabaseName = "golvix.sqlite3";
 // A damaged database and its side files are gathered here before the folder gets
 // its dated name; a start that finds it finishes the move.
-constexpr const char* kMovingAsideName = "golvix.sqlite3.moving-aside";
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 3000;
 
@@ -259,14 +257,16 @@ enum class ReadMode { Exclusive, ReadOnly, Immutable };
 }  // namespace
 
 struct LocalStore::Impl {
-  Impl(const Clock& c, fs::path dir) : clock(c), dataDir(std::move(dir)) {
-    databasePath = dataDir / kDatabaseName;
+  Impl(const Clock& c, fs::path dir, std::string file)
+      : clock(c), dataDir(std::move(dir)), fileName(std::move(file)) {
+    databasePath = dataDir / fileName;
     logPath = databasePath.string() + "-wal";
   }
   ~Impl() { close(/*checkpoint=*/true); }
 
   const Clock& clock;
   fs::path dataDir;
+  std::string fileName;
   fs::path databasePath;
   fs::path logPath;
   // The read-write connection, or null while the database cannot be written.
@@ -388,7 +388,7 @@ struct LocalStore::Impl {
   // beside the live name without its database. Inside the folder the files keep
   // their names, so SQLite still pairs them.
   bool moveFilesAside(fs::path& aside, std::string& why) {
-    const fs::path moving = dataDir / kMovingAsideName;
+    const fs::path moving = dataDir / (fileName + ".moving-aside");
     std::error_code ec;
     auto failed = [&](std::string_view what) {
       why = std::string(what) + ": " + ec.message();
@@ -399,7 +399,7 @@ struct LocalStore::Impl {
         !fileStep("create aside folder", ec, [&](auto& e) { fs::create_directory(moving, e); }))
       return failed("cannot create " + moving.string());
     for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
-      const std::string file = std::string(kDatabaseName) + suffix;
+      const std::string file = fileName + suffix;
       if (!fs::exists(dataDir / file, ec)) continue;
       if (!fileStep("move " + file, ec,
                     [&](auto& e) { fs::rename(dataDir / file, moving / file, e); }))
@@ -434,7 +434,7 @@ struct LocalStore::Impl {
       madeDataDir = true;
     }
     fs::path aside;
-    if (fs::is_directory(dataDir / kMovingAsideName, ec)) {
+    if (fs::is_directory(dataDir / (fileName + ".moving-aside"), ec)) {
       if (!moveFilesAside(aside, why)) return false;
       logWarn("local store: a move of a damaged database aside was cut short; finished, in ",
               aside);
@@ -523,7 +523,7 @@ struct LocalStore::Impl {
   Record readWithoutWriting(std::string_view name, bool again, bool& unreadable) {
     std::error_code ec;
     std::string why;
-    if (fs::is_directory(dataDir / kMovingAsideName, ec)) {
+    if (fs::is_directory(dataDir / (fileName + ".moving-aside"), ec)) {
       why = "a damaged database is being moved aside";
     } else if (sizeOrZero(databasePath) == 0) {
       if (sizeOrZero(logPath) == 0) {
@@ -741,8 +741,9 @@ bool NamedStore::moveAside(std::string_view reason) {
   }
 }
 
-std::unique_ptr<LocalStore> LocalStore::open(const fs::path& dataDir, const Clock& clock) {
-  auto impl = std::make_unique<Impl>(clock, dataDir);
+std::unique_ptr<LocalStore> LocalStore::open(const fs::path& dataDir, const Clock& clock,
+                                             std::string fileName) {
+  auto impl = std::make_unique<Impl>(clock, dataDir, std::move(fileName));
   try {
     impl->start();
   } catch (const std::exception& e) {
@@ -798,18 +799,18 @@ void LocalStore::setFileStepHookForTesting(FileStepHook hook) {
   gFileStepHook = hook;
 }
 
-fs::path defaultDataDir() {
+fs::path defaultDataDir(const std::string& programName) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "golvix";
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / programName;
   const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / ".local" / "share" / "golvix";
+  if (home && *home) return fs::path(home) / ".local" / "share" / programName;
   // No HOME: the password database still knows where the player lives.
   std::vector<char> buf(16384);
   passwd entry{};
   passwd* found = nullptr;
   if (getpwuid_r(getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
       *found->pw_dir)
-    return fs::path(found->pw_dir) / ".local" / "share" / "golvix";
+    return fs::path(found->pw_dir) / ".local" / "share" / programName;
   return {};
 }
 

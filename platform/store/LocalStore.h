@@ -58,8 +58,10 @@ class LocalStore {
   /// the time, and a new one is started. Never fails: while the disk cannot be
   /// written (full, read-only, missing) what is on disk is still read, values
   /// changed meanwhile stay in memory, and every flush tries the disk again. The
-  /// clock dates what is moved aside; it must outlive the store.
-  static std::unique_ptr<LocalStore> open(const std::filesystem::path& dataDir, const Clock& clock);
+  /// clock dates what is moved aside; it must outlive the store. `fileName`
+  /// names the database file in dataDir.
+  static std::unique_ptr<LocalStore> open(const std::filesystem::path& dataDir, const Clock& clock,
+                                          std::string fileName = "store.sqlite3");
   ~LocalStore();
 
   /// The store of that name, read from disk at its first use in this run. Any
@@ -88,7 +90,7 @@ class LocalStore {
   std::map<std::string, std::unique_ptr<NamedStore>, std::less<>> stores_;
 };
 
-/// $XDG_DATA_HOME/golvix, or ~/.local/share/golvix.
-std::filesystem::path defaultDataDir();
+/// $XDG_DATA_HOME/NAME, or ~/.local/share/NAME (NAME the program's name).
+std::filesystem::path defaultDataDir(const std::string& programName);
 
 }  // namespace platform

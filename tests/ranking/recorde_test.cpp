@@ -20,7 +20,7 @@ class RecordeTest : public RankingTest {
   /// The best total kept for a name, read afresh from disk.
   Value recordeGravado(const std::string& nome) {
     ManualClock clock;
-    auto store = LocalStore::open(dataDir(), clock);
+    auto store = LocalStore::open(dataDir(), clock, "golvix.sqlite3");
     return store->store(lojaDoRecorde(nome)).get("recorde");
   }
 };

@@ -42,7 +42,9 @@ class LocalStoreTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  std::unique_ptr<LocalStore> open() { return LocalStore::open(dataDir_, clock_); }
+  std::unique_ptr<LocalStore> open() {
+    return LocalStore::open(dataDir_, clock_, "golvix.sqlite3");
+  }
   std::filesystem::path databaseFile() const { return dataDir_ / "golvix.sqlite3"; }
   /// Where a database found damaged at the fixed time is kept.
   std::filesystem::path asideFolder() const {

@@ -69,7 +69,7 @@ struct Ack {
 
 [[noreturn]] void saveForever(const fs::path& dataDir, int writeEnd) {
   ManualClock clock;
-  auto store = LocalStore::open(dataDir, clock);
+  auto store = LocalStore::open(dataDir, clock, "golvix.sqlite3");
   List l;
   golvix::lerRegistros(*store, l);
   std::optional<int> from = versionOf(Value(l));

@@ -121,7 +121,7 @@ void saveAndDie(const fs::path& dataDir, const Record& content) {
     RawDb reader(dataDir / "golvix.sqlite3");
     reader.exec("BEGIN");
     reader.query("SELECT count(*) FROM entry");
-    auto store = LocalStore::open(dataDir, clock);
+    auto store = LocalStore::open(dataDir, clock, "golvix.sqlite3");
     NamedStore& s = store->store("quimbo_futebol_zon");
     for (const auto& [key, value] : content) s.set(key, value);
     if (!s.flush()) _exit(1);

@@ -95,7 +95,7 @@ class FaultMatrixTest : public LocalStoreTest, public ::testing::WithParamInterf
     template_ = root_ / "modelo";
     if (GetParam().stored) {
       ManualClock clock;
-      auto store = LocalStore::open(template_, clock);
+      auto store = LocalStore::open(template_, clock, "golvix.sqlite3");
       ASSERT_TRUE(golvix::gravarRegistros(*store, before_));
     }
   }
@@ -114,7 +114,7 @@ class FaultMatrixTest : public LocalStoreTest, public ::testing::WithParamInterf
     if (GetParam().stored) fs::copy(template_, dataDir, fs::copy_options::recursive, ec);
     loggedWarnings().clear();
     {
-      auto store = LocalStore::open(dataDir, clock_);
+      auto store = LocalStore::open(dataDir, clock_, "golvix.sqlite3");
       run.list = golvix::listaInicial();
       golvix::lerRegistros(*store, run.list);
       run.list.push_back(jogador("Caio"));
@@ -141,7 +141,7 @@ TEST_P(FaultMatrixTest, NoSaveClaimsWhatDidNotHappenAndNothingStoredIsLost) {
     std::error_code ec;
     fs::path dir = root_ / "contagem";
     if (GetParam().stored) fs::copy(template_, dir, fs::copy_options::recursive, ec);
-    auto store = LocalStore::open(dir, clock_);
+    auto store = LocalStore::open(dir, clock_, "golvix.sqlite3");
     List l = golvix::listaInicial();
     golvix::lerRegistros(*store, l);
     l.push_back(jogador("Caio"));

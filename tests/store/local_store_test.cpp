@@ -506,7 +506,7 @@ TEST(DefaultDataDir, FollowsXdgDataHomeOnlyWhenAbsolute) {
   home.set("/casa/ana");
   for (const Case& c : cases) {
     xdg.set(c.xdg);
-    EXPECT_EQ(defaultDataDir(), fs::path(c.expected)) << c.xdg.value_or("(unset)");
+    EXPECT_EQ(defaultDataDir("golvix"), fs::path(c.expected)) << c.xdg.value_or("(unset)");
   }
 }
 

@@ -20,7 +20,7 @@ Record jogador(const std::string& nome, const std::string& email, const std::str
 
 void gravarRegistros(const std::filesystem::path& dataDir, const Value& registros) {
   ManualClock clock;
-  auto store = LocalStore::open(dataDir, clock);
+  auto store = LocalStore::open(dataDir, clock, "golvix.sqlite3");
   store->store(kStoreRegistros).set(kChaveRegistros, registros);
   ASSERT_TRUE(store->store(kStoreRegistros).flush());
 }
@@ -33,7 +33,7 @@ void gravarJogadores(const std::filesystem::path& dataDir, const std::vector<Rec
 
 Value registrosGravados(const std::filesystem::path& dataDir) {
   ManualClock clock;
-  auto store = LocalStore::open(dataDir, clock);
+  auto store = LocalStore::open(dataDir, clock, "golvix.sqlite3");
   return store->store(kStoreRegistros).get(kChaveRegistros);
 }
 

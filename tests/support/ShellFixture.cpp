@@ -199,7 +199,7 @@ bool ShellTest::waitScreenShown() {
 
 Value ShellTest::storedRecords() {
   SystemClock clock;
-  auto store = LocalStore::open(dataDir_, clock);
+  auto store = LocalStore::open(dataDir_, clock, "golvix.sqlite3");
   return store->store(kStoreRegistros).get(kChaveRegistros);
 }
 

@@ -98,7 +98,7 @@ TestGame::TestGame(TestGameOptions options)
   audio_ = std::make_unique<RecordingAudio>(scheduler_);
   fonts_ = std::make_unique<TtfFonts>(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts",
                                       fontesDoJogo());
-  store_ = LocalStore::open(dataDir_, clock_);
+  store_ = LocalStore::open(dataDir_, clock_, "golvix.sqlite3");
   backend_ = std::make_unique<HeadlessBackend>(*fonts_);
   if (options.network) network_ = options.network(events_);
   HttpClient& http = network_ ? *network_ : static_cast<HttpClient&>(http_);
