@@ -13,7 +13,7 @@ platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamen
   p.title = "Golvix";
   p.bandColour = 0x1F3B73;  // the stands' navy
   p.firstModule = "abertura";
-  p.builtInAssets = GOLVIX_ASSETS_DIR;
+  p.builtInAssets = GOLVIX_INSTALLED_ASSETS_DIR;
   p.behaviours = &comportamentos;
   p.settings.push_back({kAjusteEnderecoRanking, "URL", "GOLVIX_RANKING_URL",
                         "base address of the ranking service", kEnderecoRankingPadrao});

@@ -208,7 +208,8 @@ namespace {
 
 std::filesystem::path findAssets(const ProgramInfo& program, const AppOptions& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
-  // Next to the binary when installed; the source tree when run from a build.
+  // Beside the binary (a build tree links the source tree's there, an unpacked
+  // copy carries them), the data folder above it, else where they were installed.
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {

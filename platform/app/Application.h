@@ -38,7 +38,7 @@ struct ProgramInfo {
   /// The colour of the bands beside the stage when it keeps its 4:3 shape.
   std::uint32_t bandColour = 0x000000;
   std::string firstModule;
-  std::filesystem::path builtInAssets;  ///< the assets when run from the build tree
+  std::filesystem::path builtInAssets;  ///< the installed assets, when none are beside the binary
   const BehaviourTable* behaviours = nullptr;
   std::vector<SettingSpec> settings;
   FontTable fonts;  ///< the faces in the assets' fonts folder
