@@ -42,6 +42,7 @@ almost no processor time and keeps every child's progress on the machine.")
 
 set(CPACK_DEBIAN_RANK_PACKAGE_NAME golvix-rank)
 set(CPACK_DEBIAN_RANK_PACKAGE_DEPENDS "adduser")
+set(CPACK_DEBIAN_RANK_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_RANK_PACKAGE_CONTROL_EXTRA
   "${CMAKE_CURRENT_LIST_DIR}/golvix-rank/postinst;${CMAKE_CURRENT_LIST_DIR}/golvix-rank/prerm;${CMAKE_CURRENT_LIST_DIR}/golvix-rank/postrm")
 set(CPACK_DEBIAN_RANK_PACKAGE_CONTROL_STRICT_PERMISSION ON)
