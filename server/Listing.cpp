@@ -1,0 +1,48 @@
+#include "server/Listing.h"
+
+namespace rank {
+
+namespace {
+
+bool isHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+}  // namespace
+
+std::string listingNome(std::string_view nome) {
+  std::string out;
+  out.reserve(nome.size());
+  for (std::size_t i = 0; i < nome.size(); ++i) {
+    char c = nome[i];
+    if (c == '#') {
+      out += "%23";
+    } else if (c == '|') {
+      out += "%7C";
+    } else if (c == '<' && i + 1 < nome.size() && nome[i + 1] == '!') {
+      out += "%3C";
+    } else if (c == '%' && i + 2 < nome.size() && isHex(nome[i + 1]) && isHex(nome[i + 2])) {
+      out += "%25";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string formatListing(const std::vector<RankRow>& rows) {
+  std::string body;
+  int place = 0;
+  for (const RankRow& row : rows) {
+    if (++place > kListedPlaces) break;
+    body += '#';
+    body += std::to_string(place);
+    body += "\xC2\xBA||";  // "º": 1º, 2º, ... as a Portuguese board writes places.
+    body += listingNome(row.nome);
+    body += '|';
+    body += std::to_string(row.pontos);
+  }
+  return body;
+}
+
+}  // namespace rank
