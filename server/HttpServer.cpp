@@ -49,8 +49,13 @@ constexpr std::size_t kMaxLinger = 1 << 20;
 class Session;
 
 struct ServerCore {
-  ServerCore(Ranking& r, HttpSettings s)
-      : ranking(r), settings(std::move(s)), ioc(settings.threads) {}
+  ServerCore(Ranking& r, HttpSettings s) : ranking(r), settings(std::move(s)) {}
+
+  static std::vector<std::unique_ptr<asio::io_context>> makeContexts(int n) {
+    std::vector<std::unique_ptr<asio::io_context>> made;
+    for (int i = 0; i < std::max(1, n); ++i) made.push_back(std::make_unique<asio::io_context>(1));
+    return made;
+  }
 
   void accept();
   void onAccept(beast::error_code ec, tcp::socket socket);
@@ -59,10 +64,13 @@ struct ServerCore {
 
   Ranking& ranking;
   HttpSettings settings;
-  asio::io_context ioc;
-  tcp::acceptor acceptor{ioc};
-  asio::signal_set signals{ioc, SIGTERM, SIGINT};
-  asio::steady_timer acceptRetry{ioc};
+  // One io_context per thread, each connection kept on one of them: no strand and no
+  // shared reactor lock between threads. The first also accepts and takes signals.
+  std::vector<std::unique_ptr<asio::io_context>> contexts = makeContexts(settings.threads);
+  std::size_t nextContext = 0;
+  tcp::acceptor acceptor{*contexts.front()};
+  asio::signal_set signals{*contexts.front(), SIGTERM, SIGINT};
+  asio::steady_timer acceptRetry{*contexts.front()};
   std::optional<asio::ip::address> trustedProxy;
 
   std::atomic<int> serving{0};
@@ -86,7 +94,7 @@ class Session : public std::enable_shared_from_this<Session> {
     (refused_ ? server_.refusing : server_.serving)--;
   }
 
-  /// The strand every handler of this connection runs on.
+  /// The io_context every handler of this connection runs on.
   asio::any_io_executor executor() { return stream_.get_executor(); }
 
   void start() {
@@ -258,9 +266,9 @@ class Session : public std::enable_shared_from_this<Session> {
 };
 
 void ServerCore::accept() {
-  acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-    onAccept(ec, std::move(socket));
-  });
+  asio::io_context& next = *contexts[nextContext++ % contexts.size()];
+  acceptor.async_accept(
+      next, [this](beast::error_code ec, tcp::socket socket) { onAccept(ec, std::move(socket)); });
 }
 
 void ServerCore::onAccept(beast::error_code ec, tcp::socket socket) {
@@ -364,15 +372,14 @@ int HttpServer::port() const {
 
 void HttpServer::run() {
   ServerCore& m = *impl_;
-  auto guard = asio::make_work_guard(m.ioc);
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+  for (auto& c : m.contexts) guards.push_back(asio::make_work_guard(*c));
   m.signals.async_wait([&m](beast::error_code ec, int) {
     if (!ec) m.beginStop();
   });
   m.accept();
   std::vector<std::thread> threads;
-  for (int i = 0; i < std::max(1, m.settings.threads); ++i) {
-    threads.emplace_back([&m] { m.ioc.run(); });
-  }
+  for (auto& c : m.contexts) threads.emplace_back([&c] { c->run(); });
   {
     std::unique_lock lock(m.stopMutex);
     m.stopAsked.wait(lock, [&m] { return m.stopRequested; });
@@ -383,8 +390,8 @@ void HttpServer::run() {
   while ((m.serving > 0 || m.refusing > 0) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  guard.reset();
-  m.ioc.stop();
+  guards.clear();
+  for (auto& c : m.contexts) c->stop();
   for (auto& t : threads) t.join();
 }
 
