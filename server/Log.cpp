@@ -16,7 +16,11 @@ void logLine(std::string_view message) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   std::string line = std::string(stamp) + " golvix-rank: ";
-  line.append(message);
+  // Library messages (libpq's among them) come with new lines of their own.
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+    message.remove_suffix(1);
+  }
+  for (char c : message) line += c == '\n' || c == '\t' ? ' ' : c;
   line += '\n';
   std::lock_guard lock(mutex);
   // One write per line keeps lines whole when stderr is shared with other processes.

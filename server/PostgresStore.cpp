@@ -70,7 +70,15 @@ PostgresStore::Link& PostgresStore::link() {
 template <typename Work>
 auto PostgresStore::guarded(Work&& work) {
   try {
-    return work(link().conn);
+    try {
+      return work(link().conn);
+    } catch (const pqxx::broken_connection&) {
+      // The server restarted or the network dropped since the last use: connect
+      // afresh and try once more. Every statement here is safe to run twice: a
+      // recording that did commit before the break is kept, not doubled.
+      link_.reset();
+      return work(link().conn);
+    }
   } catch (const pqxx::broken_connection& e) {
     link_.reset();
     throw std::runtime_error(std::string("PostgreSQL connection lost: ") + e.what());

@@ -25,9 +25,8 @@ class PostgresStore final : public Store {
  private:
   struct Link;
   Link& link();
-  /// Runs `work` on the connection and turns the database's failures into
-  /// std::runtime_error; a broken connection is dropped, so that the next call
-  /// connects afresh.
+  /// Runs `work` on the connection, once more on a new connection when the old one
+  /// turns out broken, and turns the database's failures into std::runtime_error.
   template <typename Work>
   auto guarded(Work&& work);
 
