@@ -61,6 +61,10 @@ PgCluster::~PgCluster() {
   std::filesystem::remove_all(dir_, ec);
 }
 
+bool PgCluster::restart() {
+  return std::system((script() + " restart " + dir_ + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 std::string PgCluster::newDatabase() {
   std::string name = "rank_" + std::to_string(::getpid()) + "_" + std::to_string(++databases_);
   pqxx::connection c(adminUrl_);

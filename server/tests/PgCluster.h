@@ -12,6 +12,8 @@ class PgCluster {
   /// in `why` (the server binaries are not installed, most often).
   static PgCluster* shared(std::string& why);
 
+  /// Restarts the database server, dropping every connection to it; true when it is back.
+  bool restart();
   /// A new, empty database on the cluster: its URL.
   std::string newDatabase();
   /// Runs one SQL statement on the database and returns the first column of every

@@ -1,4 +1,5 @@
-// Two service instances on one PostgreSQL database, recorded into at once.
+// What only PostgreSQL brings: instances sharing one database, and a database
+// server that can restart under a running service.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <random>
 #include <thread>
 
+#include "server/tests/PgCluster.h"
 #include "server/tests/RankFixture.h"
 
 namespace rank::test {
@@ -14,9 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class TwoInstances : public RankFixture {};
+class OnPostgres : public RankFixture {};
 
-TEST_P(TwoInstances, KeepEveryEntryOnceAndAnswerTheSameTopFive) {
+TEST_P(OnPostgres, TwoInstancesKeepEveryEntryOnceAndAnswerTheSameTopFive) {
   auto a = start();
   auto b = start();
   const int ports[] = {a->port(), b->port()};
@@ -66,7 +68,18 @@ TEST_P(TwoInstances, KeepEveryEntryOnceAndAnswerTheSameTopFive) {
   EXPECT_EQ(names(ports[1]), topFive);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, TwoInstances, testing::Values(Backend::Postgres), backendName);
+TEST_P(OnPostgres, RecordsAgainAtOnceWhenTheDatabaseServerIsBack) {
+  auto service = start();
+  int port = service->port();
+  ASSERT_EQ(record(port, "Ana", 100), 200);
+  std::string why;
+  ASSERT_TRUE(PgCluster::shared(why)->restart());
+  // Every writer's connection is broken now; none may cost a recording.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(record(port, numbered("P", i), 200 + i), 200) << i;
+  EXPECT_EQ(names(port).front(), "P7");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, OnPostgres, testing::Values(Backend::Postgres), backendName);
 
 }  // namespace
 }  // namespace rank::test
