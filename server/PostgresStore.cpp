@@ -103,7 +103,7 @@ std::string PostgresStore::prepare(const std::string& keyCheck) {
   });
 }
 
-RecordOutcome PostgresStore::record(const StoredEntry& entry) {
+RecordOutcome PostgresStore::record(const StoredEntry& entry, bool announce) {
   return guarded([&](pqxx::connection& c) {
     pqxx::work tx(c);
     pqxx::result r = tx.exec_params(kRecord, entry.nome, entry.emailHash, entry.numeroHash,
@@ -111,8 +111,10 @@ RecordOutcome PostgresStore::record(const StoredEntry& entry) {
     RecordOutcome outcome = RecordOutcome::KeptHigher;
     if (!r.empty()) {
       outcome = r[0][0].as<bool>() ? RecordOutcome::Added : RecordOutcome::Raised;
-      // Delivered at commit: the other instances refresh their listings.
-      tx.exec_params("SELECT pg_notify($1, '')", kChannel);
+      // Delivered at commit: the other instances refresh their listings. Committing a
+      // notification takes a lock that all instances share, so only an entry that
+      // may reach the top five is announced.
+      if (announce) tx.exec_params("SELECT pg_notify($1, '')", kChannel);
     }
     tx.commit();
     return outcome;

@@ -17,7 +17,7 @@ class PostgresStore final : public Store {
   ~PostgresStore() override;
 
   std::string prepare(const std::string& keyCheck) override;
-  RecordOutcome record(const StoredEntry& entry) override;
+  RecordOutcome record(const StoredEntry& entry, bool announce) override;
   std::vector<RankRow> top(int limit) override;
   int remove(const std::string& nome) override;
   bool waitForChange(std::chrono::milliseconds timeout) override;

@@ -96,10 +96,18 @@ std::optional<Reply> Ranking::handle(std::string_view method, std::string_view t
   return std::nullopt;
 }
 
+bool Ranking::mayEnterTopFive(int pontos) const {
+  std::lock_guard lock(listingMutex_);
+  // An equal total comes after the places that had it first.
+  return listed_.size() < static_cast<std::size_t>(kListedPlaces) || pontos > listed_.back().pontos;
+}
+
 Reply Ranking::recordNow(Store& store, const StoredEntry& entry) {
   RecordOutcome outcome;
+  // A total below the fifth place changes no listing: no refresh, no announcement.
+  bool listed = mayEnterTopFive(entry.pontos);
   try {
-    outcome = store.record(entry);
+    outcome = store.record(entry, listed);
   } catch (const std::exception& e) {
     logLine(std::string("could not record an entry: ") + e.what());
     Reply r = refusal(503, "the ranking cannot be stored just now");
@@ -111,7 +119,7 @@ Reply Ranking::recordNow(Store& store, const StoredEntry& entry) {
   }
   // Refreshed before the answer goes out, so that the board's next listing shows
   // the entry it has just sent.
-  refresh(store);
+  if (listed) refresh(store);
   return Reply{200, "ok", {}, 0};
 }
 
@@ -135,6 +143,7 @@ void Ranking::refresh(Store& store) {
   if (ticket > publishedTicket_) {
     publishedTicket_ = ticket;
     listing_ = std::move(body);
+    listed_ = std::move(rows);
   }
 }
 

@@ -73,6 +73,8 @@ class Ranking {
   };
 
   Reply recordNow(Store& store, const StoredEntry& entry);
+  /// Whether a total could enter the top five as this instance knows it.
+  bool mayEnterTopFive(int pontos) const;
   void refresh(Store& store);
   void writerLoop(Store& store);
   void refresherLoop(Store& store);
@@ -93,6 +95,7 @@ class Ranking {
 
   mutable std::mutex listingMutex_;
   std::shared_ptr<const std::string> listing_;
+  std::vector<RankRow> listed_;
   std::uint64_t publishedTicket_ = 0;
   std::atomic<std::uint64_t> nextTicket_{1};
   std::atomic<bool> refreshFailing_{false};

@@ -139,7 +139,8 @@ std::string SqliteStore::prepare(const std::string& keyCheck) {
   return stored;
 }
 
-RecordOutcome SqliteStore::record(const StoredEntry& entry) {
+// Other connections see a change through PRAGMA data_version: nothing to announce.
+RecordOutcome SqliteStore::record(const StoredEntry& entry, bool) {
   // BEGIN IMMEDIATE takes the write lock first, so the look-up and the upsert see
   // the same state and the next seq is taken by one writer at a time.
   WriteTransaction tx(db_);

@@ -35,7 +35,9 @@ class Store {
   /// Records a total for the player (name and e-mail hash together). A higher
   /// total replaces the player's older one and takes a new place in the order of
   /// arrival; an equal or lower one leaves the place as it was. Durable when it returns.
-  virtual RecordOutcome record(const StoredEntry& entry) = 0;
+  /// `announce`: the entry may change the top five, so other service instances on
+  /// the same database must hear of it.
+  virtual RecordOutcome record(const StoredEntry& entry, bool announce) = 0;
 
   /// The best places, best first; among equal totals the one recorded first comes
   /// first. All places when `limit` is 0.
