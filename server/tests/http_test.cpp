@@ -133,6 +133,32 @@ TEST_P(Http, RefusesToStartOnAPortAlreadyInUse) {
   EXPECT_TRUE(postOnce(first->port(), listTarget()));
 }
 
+// The status of a recording sent with an X-Forwarded-For header; 0 when no reply came.
+int recordFrom(int port, const std::string& forwardedFor, const std::string& nome) {
+  Connection c(port);
+  c.send("POST " + recordTarget(nome, "100", "a@b.c", "12345") +
+         " HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + forwardedFor +
+         "\r\nContent-Length: 0\r\n\r\n");
+  auto reply = c.read();
+  return reply ? reply->status : 0;
+}
+
+TEST_P(Http, BehindATrustedProxyLimitsEachForwardedClient) {
+  auto service = start({"--record-limit", "1", "--trusted-proxy", "127.0.0.1"});
+  int port = service->port();
+  EXPECT_EQ(recordFrom(port, "10.0.0.7", "Ana"), 200);
+  // The proxy appends the address it saw; an address the client wrote itself comes first.
+  EXPECT_EQ(recordFrom(port, "10.0.0.7, 10.0.0.8", "Bia"), 200);
+  EXPECT_EQ(recordFrom(port, "10.0.0.7", "Cid"), 429);
+}
+
+TEST_P(Http, IgnoresForwardedAddressesFromAnyoneElse) {
+  auto service = start({"--record-limit", "1"});
+  int port = service->port();
+  EXPECT_EQ(recordFrom(port, "10.0.0.7", "Ana"), 200);
+  EXPECT_EQ(recordFrom(port, "10.0.0.8", "Bia"), 429);
+}
+
 // The HTTP front is the same whatever the database: SQLite alone is enough here.
 INSTANTIATE_TEST_SUITE_P(Front, Http, testing::Values(Backend::Sqlite), backendName);
 
