@@ -1,14 +1,8 @@
 #include "server/Listing.h"
 
+#include "server/Hex.h"
+
 namespace rank {
-
-namespace {
-
-bool isHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-}  // namespace
 
 std::string listingNome(std::string_view nome) {
   std::string out;
@@ -21,7 +15,8 @@ std::string listingNome(std::string_view nome) {
       out += "%7C";
     } else if (c == '<' && i + 1 < nome.size() && nome[i + 1] == '!') {
       out += "%3C";
-    } else if (c == '%' && i + 2 < nome.size() && isHex(nome[i + 1]) && isHex(nome[i + 2])) {
+    } else if (c == '%' && i + 2 < nome.size() && hexDigitValue(nome[i + 1]) >= 0 &&
+               hexDigitValue(nome[i + 2]) >= 0) {
       out += "%25";
     } else {
       out += c;

@@ -11,22 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "server/Hex.h"
+
 namespace rank {
 
 namespace {
 
 constexpr std::size_t kKeyBytes = 32;
-
-std::string toHex(const unsigned char* bytes, std::size_t n) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(n * 2);
-  for (std::size_t i = 0; i < n; ++i) {
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 15];
-  }
-  return out;
-}
 
 [[noreturn]] void fail(const std::string& path, const std::string& what) {
   throw std::runtime_error("key file " + path + ": " + what);
@@ -78,13 +69,6 @@ void create(const std::string& path) {
   syncDirectoryOf(path);
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 PlayerKey PlayerKey::loadOrCreate(const std::string& path) {
@@ -110,8 +94,8 @@ PlayerKey PlayerKey::loadOrCreate(const std::string& path) {
   bool ok = n == static_cast<ssize_t>(2 * kKeyBytes) ||
             (n == static_cast<ssize_t>(2 * kKeyBytes + 1) && text[2 * kKeyBytes] == '\n');
   for (std::size_t i = 0; ok && i < kKeyBytes; ++i) {
-    int hi = hexValue(text[2 * i]);
-    int lo = hexValue(text[2 * i + 1]);
+    int hi = hexDigitValue(text[2 * i]);
+    int lo = hexDigitValue(text[2 * i + 1]);
     ok = hi >= 0 && lo >= 0;
     key[i] = static_cast<unsigned char>(hi * 16 + lo);
   }

@@ -1,17 +1,11 @@
 #include "server/Query.h"
 
+#include "server/Hex.h"
 #include "server/Utf8.h"
 
 namespace rank {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool percentDecode(std::string_view in, std::string& out) {
   out.clear();
@@ -22,8 +16,8 @@ bool percentDecode(std::string_view in, std::string& out) {
       continue;
     }
     if (i + 2 >= in.size()) return false;
-    int hi = hexValue(in[i + 1]);
-    int lo = hexValue(in[i + 2]);
+    int hi = hexDigitValue(in[i + 1]);
+    int lo = hexDigitValue(in[i + 2]);
     if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
