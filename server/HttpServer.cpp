@@ -17,7 +17,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -111,7 +110,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (waiting_) {
       beast::error_code ec;
       stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-      stream_.socket().close(ec);
+      stream_.close();
     } else {
       stream_.expires_after(std::chrono::seconds(1));
     }
@@ -171,9 +170,10 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string client = clientAddress(req);
     auto self = shared_from_this();
     auto later = [self, version, keepAlive](Reply r) {
-      asio::post(self->stream_.get_executor(), [self, r = std::move(r), version, keepAlive]() {
-        self->write(r, version, keepAlive);
-      });
+      asio::post(self->stream_.get_executor(),
+                 [self, r = std::move(r), version, keepAlive]() mutable {
+                   self->write(std::move(r), version, keepAlive);
+                 });
     };
     std::optional<Reply> now = server_.ranking.handle(
         std::string_view(req.method_string().data(), req.method_string().size()),
