@@ -93,6 +93,27 @@ std::vector<std::string> camposDaLinha(std::string_view linha) {
   return campos;
 }
 
+std::string nomeListado(std::string_view campo) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string nome;
+  nome.reserve(campo.size());
+  for (std::size_t i = 0; i < campo.size(); ++i) {
+    if (campo[i] == '%' && i + 2 < campo.size() && hex(campo[i + 1]) >= 0 &&
+        hex(campo[i + 2]) >= 0) {
+      nome += static_cast<char>(hex(campo[i + 1]) * 16 + hex(campo[i + 2]));
+      i += 2;
+    } else {
+      nome += campo[i];
+    }
+  }
+  return nome;
+}
+
 std::int64_t pontosDoTexto(std::string_view texto) {
   texto = aparado(texto);
   if (!texto.empty() && texto.front() == '+') texto.remove_prefix(1);

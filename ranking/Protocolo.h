@@ -49,6 +49,12 @@ std::vector<std::string> separarResposta(std::string_view corpo);
 /// A row split at every "|"; fields after the fourth are dropped.
 std::vector<std::string> camposDaLinha(std::string_view linha);
 
+/// A listed name as the player typed it. The listing's own signs ("#", "|") and
+/// what could pass for one ("<" of "<!DOCTYPE", "%") cannot travel raw inside
+/// a row, so the service writes them as %XX; those escapes are read back here.
+/// Anything else, a lone "%" included, stays as sent.
+std::string nomeListado(std::string_view campo);
+
 /// The whole part of a number, held within ±9·10^18; 0 for NaN and infinities.
 std::int64_t parteInteira(double valor);
 

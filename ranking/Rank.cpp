@@ -151,11 +151,12 @@ void Rank::listou() {
     if (static_cast<std::size_t>(k) < resposta.size() && !resposta[k].empty()) {
       const auto campos = camposDaLinha(resposta[k]);
       mostrar("r", k, campos[0]);
-      if (campos.size() > 2) mostrar("n", k, campos[2]);
+      const std::string nome = campos.size() > 2 ? nomeListado(campos[2]) : std::string();
+      if (campos.size() > 2) mostrar("n", k, nome);
       if (campos.size() > 3) {
         mostrar("p", k, campos[3]);
         comparado = pontosDoTexto(textoSeguro(campos[3]));
-        dele = meuRecorde != 0 && comparado == meuRecorde && textoSeguro(campos[2]) == meuNome;
+        dele = meuRecorde != 0 && comparado == meuRecorde && textoSeguro(nome) == meuNome;
       }
     }
     marcarLinhaDoJogador(k, dele);

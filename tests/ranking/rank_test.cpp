@@ -162,6 +162,25 @@ TEST_F(RankTest, TheStampIsTheLocalTimeWrittenOutInSixParts) {
   for (const Caso& c : casos) EXPECT_EQ(carimbo(c.agora), c.carimbo);
 }
 
+TEST_F(RankTest, AListedNameComesBackAsTyped) {
+  struct Caso {
+    const char* listado;
+    const char* mostrado;
+  };
+  // The service writes the listing's own signs as %XX inside a name.
+  const Caso casos[] = {
+      {"Zé & Lu = %231 Ñandú", "Zé & Lu = #1 Ñandú"},
+      {"Ana%7CBia", "Ana|Bia"},
+      {"%3C!DOCTYPE", "<!DOCTYPE"},
+      {"100%25 Ana", "100% Ana"},
+      {"50% Ana", "50% Ana"},
+      {"Ana %2", "Ana %2"},
+      {"Ana%zz", "Ana%zz"},
+      {"Bia", "Bia"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(nomeListado(c.listado), c.mostrado) << c.listado;
+}
+
 TEST_F(RankTest, EveryParameterValueReachesTheServiceWhole) {
   const std::string nome = "Zé & Maria = #1 + Ção ~ol.á_-";
   Record r = jogadorCom(nome, {50, 61, 48, 53});

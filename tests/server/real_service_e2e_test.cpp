@@ -60,15 +60,16 @@ TEST(RealServiceE2e, AChildWithSignsInTheNameEntersTheTopFive) {
   game.run("click btnAvancar");
   game.run("click ranking");
 
-  // The board cannot show a raw "#" inside a name (it splits rows at "#"), so the
-  // service lists it as %23 and every other character as typed.
-  const std::string listado = "Zé & Lu = %231 Ñandú";
+  // The listing carries the "#" as %23 (rows split at "#"); the board reads it back.
   const auto fim = std::chrono::steady_clock::now() + 10s;
-  while (game.text("n5") != listado && std::chrono::steady_clock::now() < fim) {
+  while (game.text("n5") != nome && std::chrono::steady_clock::now() < fim) {
     game.run("frames 1");
     std::this_thread::sleep_for(10ms);
   }
-  ASSERT_EQ(game.text("n5"), listado) << "the new entry is not listed";
+  ASSERT_EQ(game.text("n5"), nome) << "the new entry is not listed as typed";
+  bool marcada = false;
+  for (const auto& j : game.shown()) marcada = marcada || j.value("name", "") == "marca5";
+  EXPECT_TRUE(marcada) << "the child's own row is marked";
   EXPECT_EQ(game.text("p5"), "212") << "Eva's 200 dropped out";
   EXPECT_EQ(game.text("r5"), "5º");
   EXPECT_EQ(game.text("n4"), "Davi");
