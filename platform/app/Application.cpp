@@ -43,6 +43,26 @@ const SettingSpec* settingForFlag(const ProgramInfo& program, std::string_view f
   return nullptr;
 }
 
+const CommandSpec* commandForFlag(const ProgramInfo& program, std::string_view flag) {
+  for (const auto& spec : program.commands)
+    if (flag == "--" + spec.flag) return &spec;
+  return nullptr;
+}
+
+// The command whose own flag this is, and that flag.
+std::pair<const CommandSpec*, const CommandOptionSpec*> commandOptionForFlag(
+    const ProgramInfo& program, std::string_view flag) {
+  for (const auto& command : program.commands)
+    for (const auto& option : command.options)
+      if (flag == "--" + option.key) return {&command, &option};
+  return {nullptr, nullptr};
+}
+
+std::string storeFileName(const ProgramInfo& program) {
+  // One database file, named after the program, as earlier versions kept it.
+  return program.name + ".sqlite3";
+}
+
 }  // namespace
 
 std::string usageText(const ProgramInfo& program) {
@@ -55,7 +75,14 @@ std::string usageText(const ProgramInfo& program) {
       out << "\n" << std::string(21, ' ');
     out << help << "\n";
   };
-  out << "Usage: " << program.name << " [options]\n" << program.summary << "\n\n";
+  out << "Usage: " << program.name << " [options]\n";
+  for (const auto& command : program.commands) {
+    out << "       " << program.name << " --" << command.flag << " [--data-dir DIR]";
+    for (const auto& option : command.options)
+      out << " [--" << option.key << " " << option.valueName << "]";
+    out << "\n";
+  }
+  out << program.summary << "\n\n";
   line("--data-dir DIR", "where player data is kept (default: $XDG_DATA_HOME/" + program.name +
                              " or ~/.local/share/" + program.name + ")");
   line("--assets DIR", "the screens, art and sounds (default: the installed ones)");
@@ -75,6 +102,12 @@ std::string usageText(const ProgramInfo& program) {
   line("--verbose", "print diagnostic lines");
   line("--help", "show this text");
   line("--version", "show the version");
+  if (!program.commands.empty()) out << "\nCommands (they run, print and end, with no window):\n";
+  for (const auto& command : program.commands) {
+    line("--" + command.flag, command.help);
+    for (const auto& option : command.options)
+      line("  --" + option.key + " " + option.valueName, option.help);
+  }
   if (!program.settings.empty()) {
     out << "\nA setting comes from its flag, else from its environment variable, else from a\n"
            "'key=value' line of "
@@ -90,6 +123,10 @@ std::string usageText(const ProgramInfo& program) {
 
 bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& args, AppOptions& o,
                   std::string* error) {
+  // A flag of the window's that a command would not use, and a command's own
+  // flag given, with its command.
+  std::string windowFlag;
+  std::vector<std::pair<std::string, const CommandSpec*>> commandFlags;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -101,6 +138,23 @@ bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& ar
       return true;
     };
     std::string v;
+    if (const CommandSpec* command = commandForFlag(program, a)) {
+      if (!o.command.empty() && o.command != command->flag) {
+        *error = "--" + o.command + " and " + a + " cannot run together";
+        return false;
+      }
+      o.command = command->flag;
+      continue;
+    }
+    if (auto [command, option] = commandOptionForFlag(program, a); option) {
+      if (!value(v)) return false;
+      o.commandOptions[option->key] = v;
+      commandFlags.emplace_back(a, command);
+      continue;
+    }
+    bool forCommandsToo =
+        a == "--help" || a == "-h" || a == "--version" || a == "--verbose" || a == "--data-dir";
+    if (!forCommandsToo && windowFlag.empty()) windowFlag = a;
     if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--version")
@@ -152,6 +206,16 @@ bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& ar
       *error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  for (const auto& [flag, command] : commandFlags) {
+    if (o.command != command->flag) {
+      *error = flag + " goes with --" + command->flag;
+      return false;
+    }
+  }
+  if (!o.command.empty() && !windowFlag.empty()) {
+    *error = "--" + o.command + " opens no window: " + windowFlag + " does not go with it";
+    return false;
   }
   return true;
 }
@@ -219,6 +283,27 @@ std::filesystem::path findAssets(const ProgramInfo& program, const AppOptions& o
   return program.builtInAssets;
 }
 
+// A command looks at the player data that is there: it opens the store only
+// when the folder holds one, and never makes one.
+int runCommand(const ProgramInfo& program, const AppOptions& o) {
+  const CommandSpec* command = nullptr;
+  for (const auto& spec : program.commands)
+    if (spec.flag == o.command) command = &spec;
+  if (!command || !command->run) {
+    std::cerr << program.name << ": --" << o.command << " cannot run\n";
+    return 1;
+  }
+  std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir(program.name) : o.dataDir;
+  SystemClock clock;
+  std::unique_ptr<LocalStore> store;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(dataDir / storeFileName(program), ec))
+    store = LocalStore::open(dataDir, clock, storeFileName(program));
+  else if (o.verbose)
+    logInfo("no player data in ", dataDir.string());
+  return command->run({o, o.commandOptions, store.get(), std::cout, std::cerr});
+}
+
 bool displayAvailable() {
   const char* drv = std::getenv("SDL_VIDEODRIVER");
   if (drv && *drv) return true;  // the user chose; SDL will tell us what it got
@@ -247,6 +332,7 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     return 0;
   }
   setLogLevel(o.verbose ? LogLevel::Debug : LogLevel::Warn);
+  if (!o.command.empty()) return runCommand(program, o);
   if (!o.headless && !displayAvailable()) {
     std::cerr << name << ": no display found (DISPLAY is not set).\n"
               << "Run it on a desktop, or without a window: " << name
@@ -290,8 +376,7 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   stage("SDL events");
   TtfFonts fonts(assets / "fonts", program.fonts);
   stage("fonts");
-  // One database file, named after the program, as earlier versions kept it.
-  auto store = LocalStore::open(dataDir, clock, name + ".sqlite3");
+  auto store = LocalStore::open(dataDir, clock, storeFileName(program));
   stage("local store");
   HttpOptions httpOptions;
   httpOptions.userAgent = name + "/" + program.version;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +19,8 @@
 namespace platform {
 
 class BehaviourTable;
+class LocalStore;
+struct AppOptions;
 
 /// A setting the program adds to the runtime's own flags. Its value comes from
 /// `--KEY VALUE`, else the environment variable, else a `KEY=VALUE` line of the
@@ -27,6 +31,36 @@ struct SettingSpec {
   std::string envVar;     ///< "" for none
   std::string help;       ///< one line
   std::string fallback;
+};
+
+/// One of a command's own flags, `--KEY VALUE`.
+struct CommandOptionSpec {
+  std::string key;        ///< "csv"
+  std::string valueName;  ///< "FILE", for --help
+  std::string help;       ///< one line
+};
+
+/// What a command runs with.
+struct CommandRun {
+  const AppOptions& options;
+  /// Its own flags as given, by key.
+  const std::map<std::string, std::string>& values;
+  /// The store of the data folder; null when the folder holds none yet (a
+  /// command never creates one).
+  LocalStore* store;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+/// Something the program does in place of opening its window, such as
+/// `--report`: it runs once on the data folder's store and the program ends
+/// with the code it returns. Besides its own flags it takes --data-dir and
+/// --verbose.
+struct CommandSpec {
+  std::string flag;  ///< "report", given as --report
+  std::string help;  ///< one line
+  std::vector<CommandOptionSpec> options;
+  std::function<int(const CommandRun&)> run;
 };
 
 /// What the program tells the runtime about itself.
@@ -41,6 +75,7 @@ struct ProgramInfo {
   std::filesystem::path builtInAssets;  ///< the installed assets, when none are beside the binary
   const BehaviourTable* behaviours = nullptr;
   std::vector<SettingSpec> settings;
+  std::vector<CommandSpec> commands;
   FontTable fonts;  ///< the faces in the assets' fonts folder
 };
 
@@ -58,6 +93,9 @@ struct AppOptions {
   bool help = false, version = false;
   /// The program's own settings given as flags, by key.
   std::map<std::string, std::string> settings;
+  /// The command to run in place of the window ("" for none), and its flags by key.
+  std::string command;
+  std::map<std::string, std::string> commandOptions;
 };
 
 /// Parses the flags; false with a message for anything it does not know.
