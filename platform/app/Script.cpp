@@ -44,6 +44,29 @@ void collectAll(Element& e, std::vector<Element*>& out) {
   }
 }
 
+// "Ctrl+Shift+A": the modifiers in front, then what they go with ("A"). A
+// trailing "+" belongs to the rest, so "Ctrl++" is Ctrl with the "+" key.
+bool splitModifiers(const std::string& combination, Modifiers& held, std::string& rest,
+                    std::string* error) {
+  rest = combination;
+  for (;;) {
+    auto plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 >= rest.size()) return true;
+    std::string mod = rest.substr(0, plus);
+    if (mod == "Ctrl")
+      held.ctrl = true;
+    else if (mod == "Shift")
+      held.shift = true;
+    else if (mod == "Alt")
+      held.alt = true;
+    else {
+      *error = "unknown modifier '" + mod + "'";
+      return false;
+    }
+    rest = rest.substr(plus + 1);
+  }
+}
+
 bool isClickable(const Element* e) {
   for (; e; e = e->parent())
     if (e->hasClickHandler()) return true;
@@ -123,7 +146,10 @@ bool ScriptRunner::run(const std::string& rawLine, std::string* error) {
   return true;
 }
 
-bool ScriptRunner::click(const std::string& what, std::string* error) {
+bool ScriptRunner::click(const std::string& combination, std::string* error) {
+  Modifiers held;
+  std::string what;
+  if (!splitModifiers(combination, held, what, error)) return false;
   Element* target = nullptr;
   if (what.find('/') != std::string::npos) {
     target = rt_.stage().findPath(what);
@@ -154,13 +180,13 @@ bool ScriptRunner::click(const std::string& what, std::string* error) {
     *error = "element '" + what + "' has no area to click";
     return false;
   }
-  pressAndRelease(b.center());
+  pressAndRelease(b.center(), held);
   return true;
 }
 
-void ScriptRunner::pressAndRelease(Point p) {
+void ScriptRunner::pressAndRelease(Point p, Modifiers held) {
   rt_.input().pointerMove(p);
-  rt_.input().pointerDown(p);
+  rt_.input().pointerDown(p, held);
   rt_.collect();
   rt_.input().pointerUp(p);
   rt_.collect();
@@ -182,25 +208,12 @@ bool ScriptRunner::clickText(const std::string& text, std::string* error) {
 }
 
 bool ScriptRunner::key(const std::string& combination, std::string* error) {
+  Modifiers held;
   KeyEvent k;
-  std::string rest = combination;
-  for (;;) {
-    auto plus = rest.find('+');
-    if (plus == std::string::npos || plus + 1 >= rest.size()) break;
-    std::string mod = rest.substr(0, plus);
-    if (mod == "Ctrl")
-      k.ctrl = true;
-    else if (mod == "Shift")
-      k.shift = true;
-    else if (mod == "Alt")
-      k.alt = true;
-    else {
-      *error = "unknown modifier '" + mod + "'";
-      return false;
-    }
-    rest = rest.substr(plus + 1);
-  }
-  k.key = rest;
+  if (!splitModifiers(combination, held, k.key, error)) return false;
+  k.ctrl = held.ctrl;
+  k.shift = held.shift;
+  k.alt = held.alt;
   rt_.input().key(k);
   return true;
 }

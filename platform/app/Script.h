@@ -8,6 +8,7 @@
 
 #include "platform/app/MainLoop.h"
 #include "platform/display/Geometry.h"
+#include "platform/display/InputRouter.h"
 
 namespace platform {
 
@@ -30,10 +31,11 @@ class ScriptRunner {
   int runStream(std::istream& in, bool interactive, const std::string& name);
 
  private:
-  bool click(const std::string& what, std::string* error);
+  /// "NAME", or with modifiers held: "Shift+NAME".
+  bool click(const std::string& combination, std::string* error);
   bool clickText(const std::string& text, std::string* error);
   /// A real pointer press and release, so a covered element does not get it.
-  void pressAndRelease(Point p);
+  void pressAndRelease(Point p, Modifiers held = {});
   bool key(const std::string& combination, std::string* error);
   void dump();
   void sounds();

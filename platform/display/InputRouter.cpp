@@ -72,8 +72,9 @@ void InputRouter::pointerMove(Point p) {
   updateCursor(p);
 }
 
-void InputRouter::pointerDown(Point p) {
+void InputRouter::pointerDown(Point p, Modifiers held) {
   pointer_ = p;
+  pressModifiers_ = held;
   Element* target = clickTarget(stage_, p);
   pressed_ = Ref<Element>(target);
   captured_.reset();
@@ -100,6 +101,7 @@ void InputRouter::pointerUp(Point p) {
   if (pressed && !dragged_ && clickTarget(stage_, p) == pressed) {
     if (Element* h = clickHandlerFor(pressed)) h->click();
   }
+  pressModifiers_ = {};
   updateCursor(p);
 }
 

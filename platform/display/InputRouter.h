@@ -15,12 +15,19 @@ class Stage;
 
 enum class Cursor { Arrow, Hand, Text };
 
+/// The modifier keys held down.
+struct Modifiers {
+  bool shift = false, ctrl = false, alt = false;
+};
+
 class InputRouter {
  public:
   explicit InputRouter(Stage& stage) : stage_(stage) {}
 
   void pointerMove(Point p);
-  void pointerDown(Point p);
+  /// `held`: the modifier keys down at the press, which the click it starts
+  /// can ask for.
+  void pointerDown(Point p, Modifiers held = {});
   void pointerUp(Point p);
   void wheel(Point p, double lines);
   void key(const KeyEvent& key);
@@ -29,6 +36,9 @@ class InputRouter {
   Stage& stage() const { return stage_; }
   Cursor cursor() const { return cursor_; }
   Point pointer() const { return pointer_; }
+  /// The modifier keys held at the press of the click being handled (none
+  /// once it is over): what a click handler asks to tell Shift+click from a click.
+  Modifiers pressModifiers() const { return pressModifiers_; }
 
   /// What Ctrl+V pastes.
   void setClipboard(std::function<std::string()> source) { clipboard_ = std::move(source); }
@@ -51,6 +61,7 @@ class InputRouter {
   Ref<Element> captured_;
   bool dragged_ = false;
   Point pointer_;
+  Modifiers pressModifiers_;
   Cursor cursor_ = Cursor::Arrow;
   std::function<std::string()> clipboard_;
   std::function<void(Cursor)> cursorListener_;

@@ -140,8 +140,12 @@ bool SdlWindow::pumpInput(InputRouter& in) {
         in.pointerMove(toStage(in.stage(), ev.motion.x, ev.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (ev.button.button == SDL_BUTTON_LEFT)
-          in.pointerDown(toStage(in.stage(), ev.button.x, ev.button.y));
+        if (ev.button.button == SDL_BUTTON_LEFT) {
+          // A mouse event carries no modifiers: the keyboard's state is the nearest.
+          SDL_Keymod mod = SDL_GetModState();
+          in.pointerDown(toStage(in.stage(), ev.button.x, ev.button.y),
+                         {(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
+        }
         break;
       case SDL_MOUSEBUTTONUP:
         if (ev.button.button == SDL_BUTTON_LEFT)
