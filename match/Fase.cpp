@@ -192,6 +192,9 @@ void Fase::verificarResposta(int posicao) {
   bool certa = t && pergunta < alternativa_.size() && t->text() == alternativa_[pergunta][1];
 
   if (certa) {
+    carregadorMain->registros().contarPergunta(Desfecho::Certa, carregadorMain->valor_parte,
+                                               receberValorFase, pergunta, Array_pergunta[pergunta],
+                                               alternativa_[pergunta][1]);
     acerto += 1;
     quantidadeAcertos += 1;
     if (quantidadeAcertos == 5 || quantidadeAcertos == 7 || quantidadeAcertos == 10) {
@@ -218,6 +221,9 @@ void Fase::verificarResposta(int posicao) {
     chamarAnimacoes();
     mostrarPontos();
   } else {
+    carregadorMain->registros().contarPergunta(Desfecho::Errada, carregadorMain->valor_parte,
+                                               receberValorFase, pergunta, Array_pergunta[pergunta],
+                                               alternativa_[pergunta][1]);
     if (acerto != 0) acerto -= 1;
     for (std::uint32_t k = 1; k <= quantidadeBolasOuro && k <= 3; ++k)
       acender("bolaGanhada" + std::to_string(k), 0.25);

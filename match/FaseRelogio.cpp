@@ -67,6 +67,9 @@ void Fase::voltarTimer_questao() {
 }
 
 void Fase::acabouTempo15Segundos() {
+  carregadorMain->registros().contarPergunta(Desfecho::TempoEsgotado, carregadorMain->valor_parte,
+                                             receberValorFase, pergunta, Array_pergunta[pergunta],
+                                             alternativa_[pergunta][1]);
   removerFigura();
   bloquearAlternativas();
   voltarTimer_questao();

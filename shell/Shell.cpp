@@ -11,6 +11,7 @@
 #include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "records/ArquivoRegistros.h"
+#include "records/ContagensPerguntas.h"
 #include "records/RegistroAluno.h"
 #include "shell/DisplaySettings.h"
 
@@ -152,6 +153,18 @@ void Shell::gravaUsuario_novo() {
   pontuacao.push_back(std::move(r));
   gravaValor();
   zerarVariaveis();
+}
+
+void Shell::contarPergunta(Desfecho desfecho, std::uint32_t parte, double fase,
+                           std::uint32_t numero, const std::string& texto,
+                           const std::string& resposta) {
+  // The placeholder is no player, and only the sixteen phases have questions.
+  if (linha == 0 || linha >= pontuacao.size() || parte < 1 || parte > 4 ||
+      !(fase >= 1 && fase <= 4))
+    return;
+  Pergunta p{static_cast<int>(parte), static_cast<int>(fase), numero, texto, resposta};
+  golvix::contarPergunta(runtime().store(), linha, registroAtual().get("nomeAluno").asText(), p,
+                         desfecho);
 }
 
 }  // namespace golvix

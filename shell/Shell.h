@@ -106,6 +106,8 @@ class Shell final : public platform::Module, public RegistrosDoJogador, public F
   void gravaValor() override;
   void procurarNome() override;
   void gravaUsuario_novo() override;
+  void contarPergunta(Desfecho desfecho, std::uint32_t parte, double fase, std::uint32_t numero,
+                      const std::string& texto, const std::string& resposta) override;
   RegistrosDoJogador& registros() override { return *this; }
 
  private:

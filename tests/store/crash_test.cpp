@@ -1,8 +1,8 @@
-// The game killed while it saves. A child process saves the player records and a
-// personal record in a loop, as the game does; the parent kills it with SIGKILL
-// at a random moment and then starts the store as the next run would. Each
-// store must hold the last content whose save was acknowledged, or the next
-// one, whole: never a mix of two, never nothing.
+// The game killed while it saves. A child process saves the player records, a
+// personal record and a player's question counts in a loop, as the game does; the parent kills it
+// with SIGKILL at a random moment and then starts the store as the next run would. Each store must
+// hold the last content whose save was acknowledged, or the next one, whole: never a mix of two,
+// never nothing.
 //
 // ./test runs a few hundred milliseconds of it; tools/crash-test N runs N kills
 // (GOLVIX_CRASH_KILLS) and prints the figures.
@@ -22,6 +22,7 @@
 
 #include "platform/store/LocalStore.h"
 #include "records/ArquivoRegistros.h"
+#include "records/ContagensPerguntas.h"
 #include "records/RegistroAluno.h"
 #include "tests/store/StoreFixture.h"
 
@@ -62,8 +63,36 @@ std::optional<int> versionOf(const Value& stored) {
   return v;
 }
 
+// The question counts after n counts: count k (from 1) is a right answer to
+// question (k - 1) % 3 + 1, so a count cut short shows in the list's length or
+// in one of its numbers.
+golvix::Pergunta perguntaContada(int k) {
+  std::uint32_t q = static_cast<std::uint32_t>((k - 1) % 3 + 1);
+  return {1, 1, q, "3 + " + std::to_string(q), std::to_string(3 + q)};
+}
+
+std::optional<int> countsOf(LocalStore& store) {
+  std::vector<golvix::Contagem> c;
+  if (golvix::lerContagens(store, 1, "Ana Júlia", c) != golvix::LeituraContagens::Lidas)
+    return std::nullopt;
+  int n = 0;
+  for (const auto& k : c) n += static_cast<int>(k.certas);
+  if (c.size() != static_cast<std::size_t>(std::min(n, 3))) return std::nullopt;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const int q = static_cast<int>(i) + 1;
+    if (c[i].pergunta.numero != static_cast<std::uint32_t>(q) ||
+        c[i].certas != static_cast<std::uint32_t>((n - q) / 3 + 1) || c[i].erradas != 0)
+      return std::nullopt;
+  }
+  return n;
+}
+
+bool countRightAnswer(LocalStore& store, int k) {
+  return golvix::contarPergunta(store, 1, "Ana Júlia", perguntaContada(k), golvix::Desfecho::Certa);
+}
+
 struct Ack {
-  char what;  // 'R' the records, 'P' the personal record
+  char what;  // 'R' the records, 'P' the personal record, 'C' the question counts
   std::int32_t version;
 };
 
@@ -73,8 +102,9 @@ struct Ack {
   List l;
   golvix::lerRegistros(*store, l);
   std::optional<int> from = versionOf(Value(l));
-  if (!from) _exit(10);
-  for (int v = *from + 1;; ++v) {
+  std::optional<int> counted = countsOf(*store);
+  if (!from || !counted) _exit(10);
+  for (int v = *from + 1, n = *counted + 1;; ++v, ++n) {
     if (!golvix::gravarRegistros(*store, versao(v))) _exit(11);
     Ack r{'R', v};
     if (write(writeEnd, &r, sizeof r) != sizeof r) _exit(12);
@@ -83,6 +113,9 @@ struct Ack {
     if (!recorde.flush()) _exit(13);
     Ack p{'P', v};
     if (write(writeEnd, &p, sizeof p) != sizeof p) _exit(12);
+    if (!countRightAnswer(*store, n)) _exit(14);
+    Ack c{'C', n};
+    if (write(writeEnd, &c, sizeof c) != sizeof c) _exit(12);
   }
 }
 
@@ -90,6 +123,7 @@ struct Figures {
   int kills = 0;
   int recordsAtAck = 0, recordsAtNext = 0;
   int recordeAtAck = 0, recordeAtNext = 0;
+  int countsAtAck = 0, countsAtNext = 0;
   long long acknowledged = 0;
 };
 
@@ -108,6 +142,7 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
     ASSERT_TRUE(golvix::gravarRegistros(*store, versao(0)));
     store->store(kRecordeStore).set("recorde", 100);
     ASSERT_TRUE(store->store(kRecordeStore).flush());
+    ASSERT_TRUE(countRightAnswer(*store, 1));
   }
   std::mt19937 random(std::random_device{}());
   // Kills fall anywhere in a save: after 0 to 3 acknowledged saves the child is
@@ -117,18 +152,23 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
   std::uniform_real_distribution<double> partOfTwoSaves(0, 2);
   double saveMicros = 2000;
   Figures f;
-  int records = 0, recorde = 0;
-  int recordeNext = -1;  // none
+  int records = 0, recorde = 0, counts = 1;
+  int recordeNext = -1, countsNext = -1;  // none
   // The personal record of a version is saved right after its records are
-  // acknowledged: that one may be on disk unacknowledged.
+  // acknowledged, and the next count right after it: that one may be on disk
+  // unacknowledged.
   auto take = [&](const Ack& ack) {
     ++f.acknowledged;
     if (ack.what == 'R') {
       records = ack.version;
       recordeNext = ack.version;
-    } else {
+    } else if (ack.what == 'P') {
       recorde = ack.version;
       recordeNext = -1;
+      countsNext = counts + 1;
+    } else {
+      counts = ack.version;
+      countsNext = -1;
     }
   };
   const auto started = std::chrono::steady_clock::now();
@@ -144,6 +184,7 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
     }
     close(acks[1]);
     recordeNext = -1;
+    countsNext = -1;
     Ack ack;
     std::optional<std::chrono::steady_clock::time_point> last;
     for (int n = acksBefore(random); n > 0; --n) {
@@ -185,9 +226,17 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
         << "kill " << f.kills << ": personal record of save " << p << ", acknowledged " << recorde;
     (p == recorde ? f.recordeAtAck : f.recordeAtNext)++;
     recorde = p;
+
+    std::optional<int> n = countsOf(*store);
+    ASSERT_TRUE(n.has_value()) << "kill " << f.kills << ": the question counts are gone or a mix";
+    ASSERT_TRUE(*n == counts || *n == countsNext)
+        << "kill " << f.kills << ": " << *n << " counts, acknowledged " << counts;
+    (*n == counts ? f.countsAtAck : f.countsAtNext)++;
+    counts = *n;
   }
   EXPECT_GT(records, 0) << "no save was ever made";
   EXPECT_TRUE(quarantined("quimbo_futebol_zon").empty());
+  EXPECT_TRUE(quarantined("contagens_1").empty());
   for (const auto& entry : fs::directory_iterator(dataDir_))
     EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos)
         << entry.path();
@@ -198,9 +247,9 @@ TEST_F(StoreCrash, EveryKillLeavesTheLastAcknowledgedSaveOrTheNextWhole) {
   std::printf(
       "crash test: %d kills in %.1f s, %lld saves acknowledged; after each kill the records "
       "held the acknowledged save %d times and the next one %d times, the personal record "
-      "%d and %d times; never a mix, never empty\n",
+      "%d and %d times, the question counts %d and %d times; never a mix, never empty\n",
       f.kills, seconds, f.acknowledged, f.recordsAtAck, f.recordsAtNext, f.recordeAtAck,
-      f.recordeAtNext);
+      f.recordeAtNext, f.countsAtAck, f.countsAtNext);
 }
 
 }  // namespace
