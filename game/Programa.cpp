@@ -2,6 +2,7 @@
 
 #include "game/Fontes.h"
 #include "ranking/EnderecoBase.h"
+#include "records/ComandoRelatorio.h"
 
 namespace golvix {
 
@@ -17,6 +18,15 @@ platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamen
   p.behaviours = &comportamentos;
   p.settings.push_back({kAjusteEnderecoRanking, "URL", "GOLVIX_RANKING_URL",
                         "base address of the ranking service", kEnderecoRankingPadrao});
+  p.commands.push_back(
+      {"report",
+       "print each player's parts and most missed questions, for teachers",
+       {{"csv", "FILE", "also write the report as CSV to FILE ('-': print CSV instead)"}},
+       [](const platform::CommandRun& run) {
+         auto csv = run.values.find("csv");
+         return imprimirRelatorio(run.store, csv == run.values.end() ? "" : csv->second, run.out,
+                                  run.err);
+       }});
   p.fonts = fontesDoJogo();
   return p;
 }
