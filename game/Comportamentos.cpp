@@ -3,6 +3,7 @@
 #include "match/Fase.h"
 #include "match/TelaDeJogo.h"
 #include "ranking/Ranking.h"
+#include "screens/Professor.h"
 #include "screens/Score.h"
 #include "screens/StartContinue.h"
 #include "screens/TelaCadastro.h"
@@ -18,6 +19,7 @@ platform::BehaviourTable comportamentosDoJogo() {
   t.add<TelaCadastro>("TelaCadastro");
   t.add<StartContinue>("start_continue");
   t.add<Score>("score");
+  t.add<Professor>("professor");
   t.add<Ranking>("ranking");
   t.add<Fase>("fase");
   t.add<TelaDeJogo>("Golvix_tela_de_jogo");

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
+#include "platform/display/InputRouter.h"
 #include "platform/display/TextField.h"
 #include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
@@ -102,6 +103,13 @@ void Shell::clickBtn_trocarUsuario() {
 }
 
 void Shell::clickBtn_score() {
+  // The teacher's page hides behind Shift: a child does not hold it by chance.
+  if (runtime().input().pressModifiers().shift) {
+    chamaTelaEspera();
+    carregadorFases = Ref<Slot>(&loadnovienum_novo("professor"));
+    botoesPrincipais_setChildIndex();
+    return;
+  }
   chamaTelaScore();
 }
 void Shell::clickBtn_ranking() {
