@@ -38,14 +38,14 @@ std::string trim(std::string s) {
 }
 
 const SettingSpec* settingForFlag(const ProgramInfo& program, std::string_view flag) {
-  for (const auto& spec : program.settings)
-    if (flag == "--" + spec.key) return &spec;
+  for (const auto& setting : program.settings)
+    if (flag == "--" + setting.key) return &setting;
   return nullptr;
 }
 
 const CommandSpec* commandForFlag(const ProgramInfo& program, std::string_view flag) {
-  for (const auto& spec : program.commands)
-    if (flag == "--" + spec.flag) return &spec;
+  for (const auto& c : program.commands)
+    if (flag == "--" + c.flag) return &c;
   return nullptr;
 }
 
@@ -86,9 +86,9 @@ std::string usageText(const ProgramInfo& program) {
   line("--data-dir DIR", "where player data is kept (default: $XDG_DATA_HOME/" + program.name +
                              " or ~/.local/share/" + program.name + ")");
   line("--assets DIR", "the screens, art and sounds (default: the installed ones)");
-  for (const auto& spec : program.settings) {
-    std::string where = spec.help + " (default " + spec.fallback + ")";
-    line("--" + spec.key + " " + spec.valueName, where);
+  for (const auto& setting : program.settings) {
+    std::string where = setting.help + " (default " + setting.fallback + ")";
+    line("--" + setting.key + " " + setting.valueName, where);
   }
   line("--size WxH", "open the window at that size (default 800x600)");
   line("--fullscreen", "start full-screen (F11 switches at any time)");
@@ -112,10 +112,10 @@ std::string usageText(const ProgramInfo& program) {
     out << "\nA setting comes from its flag, else from its environment variable, else from a\n"
            "'key=value' line of "
         << configFile(program.name).string() << ", else its default:\n";
-    for (const auto& spec : program.settings) {
-      out << "  --" << spec.key;
-      if (!spec.envVar.empty()) out << ", " << spec.envVar;
-      out << ", " << spec.key << "=" << spec.valueName << "\n";
+    for (const auto& setting : program.settings) {
+      out << "  --" << setting.key;
+      if (!setting.envVar.empty()) out << ", " << setting.envVar;
+      out << ", " << setting.key << "=" << setting.valueName << "\n";
     }
   }
   return out.str();
@@ -185,9 +185,9 @@ bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& ar
     } else if (a == "--assets") {
       if (!value(v)) return false;
       o.assetsDir = v;
-    } else if (const SettingSpec* spec = settingForFlag(program, a)) {
+    } else if (const SettingSpec* setting = settingForFlag(program, a)) {
       if (!value(v)) return false;
-      o.settings[spec->key] = v;
+      o.settings[setting->key] = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return false;
       o.screenshot = v;
@@ -256,14 +256,15 @@ std::map<std::string, std::string> readConfigFile(const std::filesystem::path& f
 Settings resolveSettings(const ProgramInfo& program, const AppOptions& options,
                          const std::map<std::string, std::string>& config) {
   Settings settings;
-  for (const auto& spec : program.settings) {
-    std::string value = spec.fallback;
-    if (auto it = config.find(spec.key); it != config.end() && !it->second.empty())
+  for (const auto& setting : program.settings) {
+    std::string value = setting.fallback;
+    if (auto it = config.find(setting.key); it != config.end() && !it->second.empty())
       value = it->second;
-    if (!spec.envVar.empty())
-      if (const char* env = std::getenv(spec.envVar.c_str()); env && *env) value = env;
-    if (auto it = options.settings.find(spec.key); it != options.settings.end()) value = it->second;
-    settings.set(spec.key, value);
+    if (!setting.envVar.empty())
+      if (const char* env = std::getenv(setting.envVar.c_str()); env && *env) value = env;
+    if (auto it = options.settings.find(setting.key); it != options.settings.end())
+      value = it->second;
+    settings.set(setting.key, value);
   }
   return settings;
 }
@@ -287,8 +288,8 @@ std::filesystem::path findAssets(const ProgramInfo& program, const AppOptions& o
 // when the folder holds one, and never makes one.
 int runCommand(const ProgramInfo& program, const AppOptions& o) {
   const CommandSpec* command = nullptr;
-  for (const auto& spec : program.commands)
-    if (spec.flag == o.command) command = &spec;
+  for (const auto& c : program.commands)
+    if (c.flag == o.command) command = &c;
   if (!command || !command->run) {
     std::cerr << program.name << ": --" << o.command << " cannot run\n";
     return 1;

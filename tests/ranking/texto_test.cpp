@@ -91,8 +91,8 @@ TEST(TextoDoRanking, ParameterValuesArePercentEncodedByteByByte) {
   EXPECT_EQ(codificar("Zé & Ana = #1 + 2"), "Z%C3%A9%20%26%20Ana%20%3D%20%231%20%2B%202");
   EXPECT_EQ(codificar("AZaz09-._~"), "AZaz09-._~");
   EXPECT_EQ(codificar("/?%\x01\xFF"), "%2F%3F%25%01%FF");
-  EXPECT_EQ(paginaDoServico("https://rank.escola.br/golvix"),
-            "https://rank.escola.br/golvix/multi/rank.aspx?comando=");
+  EXPECT_EQ(paginaDoServico("https://127.0.0.1:8443/golvix"),
+            "https://127.0.0.1:8443/golvix/multi/rank.aspx?comando=");
   EXPECT_EQ(paginaDoServico("http://127.0.0.1:8765/"),
             "http://127.0.0.1:8765/multi/rank.aspx?comando=");
 }
