@@ -71,6 +71,7 @@ void Fase::start() {
   receberValorFase = shell.valor_fase;
   pergunta = shell.valor_pergunta;
   acerto = shell.acerto;
+  acertoInicial = shell.acerto;
   quantidadeAcertos = shell.quantidadeAcertos;
   quantidadeBolasOuro = shell.quantidadeBolasOuro;
   quantidadeEstrela = shell.quantidadeEstrela;
@@ -186,6 +187,7 @@ void Fase::verificarResposta(int posicao) {
   voltarTimer_questao();
   pegarID = posicao;
   timer.stop();
+  pararAviso("mcTempoEsgotado");
 
   Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(posicao)) : nullptr;
   auto* t = card ? card->findAs<TextField>("texto") : nullptr;
@@ -231,7 +233,44 @@ void Fase::verificarResposta(int posicao) {
     quantidadeBolasOuro = 0;
     mostrarPontos();
     acertoErro = "erro";
+    // While the kick plays the child sees which answer was the right one.
+    acenderCartaCerta(true);
     chamarAnimacoes();
+  }
+}
+
+void Fase::acenderCartaCerta(bool acesa) {
+  for (int i = 1; i <= 4; ++i) {
+    Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(i)) : nullptr;
+    Element* luz = card ? card->child("luz") : nullptr;
+    if (!luz) continue;
+    luz->setVisible(acesa && b2[i] == 1);
+    if (auto* clip = dynamic_cast<Clip*>(luz)) {
+      if (luz->visible())
+        clip->gotoAndPlay(1);
+      else
+        clip->gotoAndStop(1);
+    }
+  }
+}
+
+void Fase::tocarAviso(const char* nome) {
+  if (auto* aviso = findAs<Clip>(nome)) aviso->gotoAndPlay(2);
+}
+
+void Fase::pararAviso(const char* nome) {
+  if (auto* aviso = findAs<Clip>(nome)) aviso->gotoAndStop(1);
+}
+
+void Fase::surgirPergunta() {
+  std::vector<Element*> partes;
+  if (Element* q = mcJogo_ ? mcJogo_->find("quadroPergunta") : nullptr) partes.push_back(q);
+  for (int i = 1; i <= 4; ++i)
+    if (Element* card = mcJogo_ ? mcJogo_->find("alternativa" + std::to_string(i)) : nullptr)
+      partes.push_back(card);
+  for (Element* e : partes) {
+    e->setScale(0.82);
+    runtime().tweens().start(*e, {.scaleX = 1.0, .scaleY = 1.0}, 0.35, Ease::BackOut, &scope());
   }
 }
 
@@ -251,6 +290,7 @@ void Fase::chamarAnimacoes() {
 
 void Fase::funcaoAcertoErro() {
   removerFigura();
+  acenderCartaCerta(false);
   if (variantes.abaixarTrilha) carregadorMain->aumentarSomTrilha();
   if (Slot* slot = carregadorAnimacoes.get()) {
     carregadorAnimacoes.reset();
@@ -272,6 +312,7 @@ void Fase::proximaPergunta(DepoisDe depois) {
     if (chute) comecarTimer();
     comecarTimer_questao();
     jogarTextos();
+    surgirPergunta();
     habilitarAlternativas();
   } else {
     // Only a last question answered and kicked may lead to the congratulations.

@@ -15,6 +15,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/module/Module.h"
 #include "platform/module/Slot.h"
+#include "shell/ResultadoDaFase.h"
 #include "shell/U32.h"
 
 namespace platform {
@@ -57,6 +58,8 @@ class Fase final : public platform::Module {
   void clickBotaoErro();
   void clickBotaoAcerto();
   void onRemoved();
+  /// What the phase has earned so far, as its end would hand it back now.
+  ResultadoDaFase resultado() const;
 
   // --- State ---------------------------------------------------------------------------
   /// [i] (1–4): the bank index shown at answer position i; [0] is never set.
@@ -73,6 +76,7 @@ class Fase final : public platform::Module {
   double receberValorFase = 1;  ///< the phase number, read by the kick
   U32 pergunta = 1;
   U32 acerto = 0;
+  U32 acertoInicial = 0;  ///< the part's points when the screen started
   double quantidadeAcertos = 0;
   U32 quantidadeBolasOuro = 0;
   U32 quantidadeEstrela = 0;
@@ -100,6 +104,13 @@ class Fase final : public platform::Module {
   void tick();
   void tempoEsgotado();
   void fimDaFase(bool parabens);
+  /// The card showing the right answer lights (or goes dark again).
+  void acenderCartaCerta(bool acesa);
+  /// Plays a cue clip of the artwork from its 2nd frame; its 1st shows nothing.
+  void tocarAviso(const char* nome);
+  void pararAviso(const char* nome);
+  /// The question and its cards pop in, so a new question is plainly new.
+  void surgirPergunta();
   void acender(const std::string& nome, double alpha);
   void mostrarPontos();
   platform::TextField* texto(const std::string& nome);

@@ -11,8 +11,20 @@ namespace golvix {
 
 using namespace platform;
 
+ResultadoDaFase Fase::resultado() const {
+  ResultadoDaFase r;
+  r.bonusTempo = static_cast<long long>(contador2);
+  r.pontos = static_cast<long long>(acerto.value()) + r.bonusTempo -
+             static_cast<long long>(acertoInicial.value());
+  r.estrelas = static_cast<int>(quantidadeEstrela.value());
+  r.bolasOuro = static_cast<int>(quantidadeBolasOuro.value());
+  return r;
+}
+
 void Fase::atualizarValores_finalFase() {
   FluxoDaParte& shell = *carregadorMain;
+  // Only for the child's eyes, in the next dialog: the stored values stay as they are.
+  shell.resultadoDaFase = resultado();
   int n = static_cast<int>(shell.valor_parte.value());
   shell.valor_fase += 1;
   shell.acerto = static_cast<double>(acerto.value()) + contador2;

@@ -48,6 +48,14 @@ void Fase::tick() {
 void Fase::tempoEsgotado() {
   bloquearAlternativas();
   if (mcRelogio_) mcRelogio_->stop();  // frozen where it stands until the whistle ends
+  // While the whistle blows the child sees what the phase has earned.
+  if (Element* painel = find("mcResultado")) {
+    mostrarResultado(*painel, resultado());
+    painel->raise();  // above a question's picture too
+    painel->show();
+    painel->setScale(0.6);
+    runtime().tweens().start(*painel, {.scaleX = 1.0, .scaleY = 1.0}, 0.5, Ease::BackOut, &scope());
+  }
   auto fim = [this] {
     voltarTimer_questao();
     fimDaFase(false);
@@ -73,8 +81,14 @@ void Fase::acabouTempo15Segundos() {
   removerFigura();
   bloquearAlternativas();
   voltarTimer_questao();
+  // The stopwatch rings and flashes, "Tempo!" shows on the board, and the
+  // point that goes flies off the score.
   channel = playSound("../sounds/somErro.mp3", 1, nullptr).channel;
-  if (acerto != 0) acerto -= 1;
+  tocarAviso("mcTempoEsgotado");
+  if (acerto != 0) {
+    acerto -= 1;
+    tocarAviso("mcMenosUm");
+  }
   mostrarPontos();
   proximaPergunta(DepoisDe::TempoEsgotado);
 }

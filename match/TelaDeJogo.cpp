@@ -31,6 +31,8 @@ void TelaDeJogo::start() {
                        (mcGame->acertoErro == "acerto" ? "_acerto" : "_erro");
   if (auto* bola = findAs<Clip>("mcBola")) bola->gotoAndPlay(rotulo);
   if (goleiroDaFase) goleiroDaFase->gotoAndPlay(rotulo);
+  // The kicker strikes the ball on the sequence's first frame.
+  if (auto* batedor = findAs<Clip>("mcBatedor")) batedor->gotoAndPlay(rotulo);
   timer.reset(
       runtime().scheduler(), ms(700),
       [this] {

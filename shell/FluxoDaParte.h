@@ -4,7 +4,10 @@
 // soundtrack's lowering for a kick. What the start/continue screen and the
 // phase screens reach.
 
+#include <optional>
+
 #include "shell/RegistrosDoJogador.h"
+#include "shell/ResultadoDaFase.h"
 #include "shell/U32.h"
 
 namespace golvix {
@@ -18,6 +21,9 @@ class FluxoDaParte {
   double quantidadeAcertos = 0;
   U32 quantidadeBolasOuro = 0;
   U32 quantidadeEstrela = 0;
+  /// What the phase that has just ended earned, until the instructions dialog
+  /// after it has shown it.
+  std::optional<ResultadoDaFase> resultadoDaFase;
 
   virtual void zerarVariaveis() = 0;
   virtual void telaInstrucoes() = 0;

@@ -114,6 +114,10 @@ class Shell final : public platform::Module, public RegistrosDoJogador, public F
   void escolherParte(int parte);
   void lerTextosInstrucoes();
   platform::Element* novoDialogo(const char* simbolo);
+  /// Fills and shows the dialog's result panel when a phase has just ended.
+  platform::Element* mostrarResultadoNoDialogo(platform::Element& dialogo);
+  /// The same for the instructions dialog, whose text then starts below it.
+  void abrirComResultado(platform::Element& dialogo);
   void fecharDialogo(platform::Ref<platform::Element>& dialogo);
   void aplicarVolume();
   void trilhaTerminou();

@@ -30,6 +30,33 @@ void Shell::fecharDialogo(Ref<Element>& dialogo) {
   dialogo.reset();
 }
 
+Element* Shell::mostrarResultadoNoDialogo(Element& dialogo) {
+  Element* painel = dialogo.child("resultado");
+  if (!painel || !resultadoDaFase) return nullptr;
+  mostrarResultado(*painel, *resultadoDaFase);
+  painel->show();
+  return painel;
+}
+
+void Shell::abrirComResultado(Element& dialogo) {
+  Element* painel = mostrarResultadoNoDialogo(dialogo);
+  // Shown once: a later dialog (after the error box, say) has no phase just ended.
+  resultadoDaFase.reset();
+  auto* texto = dialogo.childAs<TextField>("texto");
+  if (!painel || !texto) return;
+  // The text and its scroll bar make room below the result's line.
+  const double baixo = painel->y() + painel->subtreeBounds().bottom() + 6;
+  const double desce = baixo - texto->y();
+  if (desce <= 0 || desce >= texto->height()) return;
+  const double altura = texto->height() - desce;
+  if (Element* barra = dialogo.child("barra")) {
+    barra->setY(barra->y() + desce);
+    barra->setScaleY(barra->scaleY() * altura / texto->height());
+  }
+  texto->setY(baixo);
+  texto->setSize(texto->width(), altura);
+}
+
 void Shell::telaInstrucoes() {
   removerEscolhaFases();
   fecharDialogo(mcTelaInstrucao);  // asked twice in one step: show one dialog, not two
@@ -51,6 +78,7 @@ void Shell::telaInstrucoes() {
     registro.set(chave("fase", parte), 1);
     gravaValor();
   }
+  abrirComResultado(*d);
   if (Element* ok = d->find("btnOK")) ok->setOnClick([this] { clickBtnInstrucoes(); }, &scope());
 }
 
@@ -86,6 +114,8 @@ void Shell::telaParabens() {
   fecharDialogo(mcTelaAcerto);
   if (Element* d = novoDialogo("parabens")) {
     mcTelaAcerto = Ref<Element>(d);
+    // The instructions that follow open with the line as well: not consumed here.
+    mostrarResultadoNoDialogo(*d);
     if (Element* b = d->find("btnContinuar"))
       b->setOnClick([this] { clickBtnParabens(); }, &scope());
   }

@@ -55,7 +55,10 @@ TEST_F(FiguraTest, EachPictureDrawsItsRecordAndHidesNothingTheChildNeeds) {
     EXPECT_EQ(lido->variantes.figurasDepoisDe, fase == 3 ? 10 : 25);
     for (int q = lido->variantes.figurasDepoisDe + 1; q <= 30; ++q) {
       // Each next question through a time-out, the quickest way the game goes on.
-      if (q > lido->variantes.figurasDepoisDe + 1) f.acabouTempo15Segundos();
+      if (q > lido->variantes.figurasDepoisDe + 1) {
+        f.acabouTempo15Segundos();
+        game().wait(400);  // the new question has popped in
+      }
       ASSERT_EQ(f.pergunta, static_cast<std::uint32_t>(q));
       // The bank's record, as the reader gives it, is what the picture shows.
       ASSERT_TRUE(lido->figuras[q]) << q;

@@ -67,6 +67,11 @@ TEST_F(KickTest, TheRightSequenceKeeperAndSoundsThenOneCallBackAfter700Ms) {
     std::string other = std::string(c.keeper) == "mcGoleiro" ? "mcGoleira" : "mcGoleiro";
     EXPECT_FALSE(k->find(other)->visible());
     EXPECT_EQ(k->findAs<Clip>(c.keeper)->currentFrame(), ball->labelFrame(c.label));
+    // The kicker strikes the ball on the sequence's first frame, with the ball.
+    auto* batedor = k->findAs<Clip>("mcBatedor");
+    ASSERT_NE(batedor, nullptr);
+    EXPECT_EQ(batedor->currentFrame(), ball->labelFrame(c.label));
+    EXPECT_TRUE(batedor->playing());
     EXPECT_TRUE(requested("bola.mp3", sounds));
     // To the sequence's end frame...
     int steps = c.endFrame - ball->currentFrame();

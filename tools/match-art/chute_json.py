@@ -1,9 +1,11 @@
 """parteN/Golvix_tela_de_jogo.json: the kick, drawn over the phase screen (nothing but what moves).
-Every part's folder holds the same file, as the phase screens load it from their own folder."""
+Every part's folder holds the same kick, as the phase screens load it from their own folder;
+only the kicker's shirt differs, in the part's colour."""
 import json
 from common import *
-import goleiro, fase_json, chute_pecas
+import goleiro, fase_json, chute_pecas, batedor
 from fase_json import dump, merge
+from pecas import PARTES
 
 A = "../art/Golvix_tela_de_jogo/"
 FRAMES = 440
@@ -338,6 +340,79 @@ def ball_in_net(kp):
     return out
 
 
+# ---------------------------------------------------------------- kicker
+# Where the kicker waits in the phase screen, and where his hips are when his right boot meets
+# the ball. The ball leaves the spot on the first frame of every sequence, so that frame is
+# the contact: the run-up shows as the trail he leaves from where he waited.
+IDLE = fase_json.KICKER
+KS = batedor.SCALE
+_toe = batedor.ankle("Chute", "R")
+CONTACT = (S[0] - R_BALL * SS - KS * _toe[0] + 4, S[1] + 32 - KS * batedor.sole("Chute"))
+# sequence: its first frame, last frame, and when its outcome shows (a goal in the net, a
+# ball caught, off the bar or wide)
+SEQUENCES = [(2, 41, "erro", 16), (42, 125, "acerto", 60), (126, 163, "erro", 141), (164, 233, "acerto", 178),
+             (234, 270, "erro", 248), (271, 341, "acerto", 286), (342, 371, "erro", 356), (372, 440, "acerto", 389)]
+
+
+def KK(frame, x, y, rot=0, ease="linear"):
+    return {"frame": frame, "x": x, "y": y, "rotation": rot, "scaleX": KS, "scaleY": KS, "ease": ease}
+
+
+def plan_kicker():
+    """Segments of one pose each: (pose, first, last, keys of the hips)."""
+    cx, cy = CONTACT
+    segs = [("Espera", 1, 1, [KK(1, IDLE[0], IDLE[1])])]
+    for a, end, kind, outcome in SEQUENCES:
+        segs.append(("Chute", a, a, [KK(a, cx, cy, -6)]))
+        segs.append(("Seguida", a + 1, a + 5, [KK(a + 1, cx + 2, cy - 3, -10, "out"), KK(a + 5, cx + 5, cy - 2, -5)]))
+        segs.append(("Parado", a + 6, outcome - 1, [KK(a + 6, cx + 6, cy + 2, 0, "out"), KK(a + 9, cx + 6, cy, 0)]))
+        if kind == "acerto":
+            keys = []
+            fr = outcome
+            while fr + 8 <= end - 4:
+                keys += [KK(fr, cx + 6, cy, 0, "out"), KK(fr + 4, cx + 6, cy - 16, 0, "in")]
+                fr += 8
+            keys.append(KK(fr, cx + 6, cy))
+            segs.append(("Comemora", outcome, end, keys))
+        else:
+            segs.append(("MaosCabeca", outcome, end, [KK(outcome, cx + 6, cy + 2, 0, "out"), KK(outcome + 4, cx + 6, cy, 0)]))
+    for fr in range(1, FRAMES + 1):
+        n = sum(1 for _, a, b, _ in segs if a <= fr <= b)
+        assert n == 1, ("kicker", fr, n)
+    return segs
+
+
+def kicker_clip(parte):
+    segs = plan_kicker()
+    cx, cy = CONTACT
+    ch = []
+    # the shadow under him, smaller while he is in the air
+    sk = []
+    for pose, a, b, keys in segs:
+        ground = cy + KS * batedor.sole("Chute") if pose != "Espera" else IDLE[1] + KS * batedor.sole("Espera")
+        for k in keys + ([dict(keys[-1], frame=b, ease="linear")] if keys[-1]["frame"] < b else []):
+            lift = max(0.0, cy - k["y"]) if pose != "Espera" else 0.0
+            sk.append({"frame": k["frame"], "x": k["x"], "y": ground, "scaleX": KS * (1 - lift / 60), "scaleY": KS * (1 - lift / 60),
+                       "alpha": 1 - lift / 40, "ease": k["ease"]})
+    ch.append({"name": "sombra", "kind": "art", "art": A + "batedorSombra.svg", "keys": clean_keys(sk)})
+    for a, end, kind, outcome in SEQUENCES:
+        # the trail of the run-up, from where he waited, fading as the ball goes
+        for i, (t, a0) in enumerate(((0.55, 0.3), (0.2, 0.14))):
+            x = IDLE[0] + (cx - IDLE[0]) * t
+            y = IDLE[1] + (cy - IDLE[1]) * t
+            ch.append({"kind": "art", "art": A + "batedor%sCorrida.svg" % parte, "span": [a, a + 2], "keys": clean_keys([
+                dict(KK(a, x, y), alpha=a0, ease="out"), dict(KK(a + 2, x + (cx - x) * 0.3, y + (cy - y) * 0.3), alpha=0)])})
+        foot = batedor.ankle("Chute", "L")
+        px, py = cx + KS * foot[0], cy + KS * batedor.sole("Chute") - 2
+        ch.append({"kind": "art", "art": A + "poeira.svg", "span": [a, a + 9], "keys": [
+            {"frame": a, "x": round(px, 2), "y": round(py, 2), "scaleX": 0.6, "scaleY": 0.6, "alpha": 0.9, "ease": "out"},
+            {"frame": a + 9, "x": round(px - 6, 2), "y": round(py - 4, 2), "scaleX": 1.4, "scaleY": 1.2, "alpha": 0}]})
+    for pose, a, b, keys in segs:
+        ch.append({"kind": "art", "art": A + "batedor%s%s.svg" % (parte, pose), "span": [a, b], "keys": clean_keys(keys)})
+    events = {str(e): "stop" for e in ENDS}
+    return {"frames": FRAMES, "autoplay": False, "mouse": False, "labels": LABELS, "events": events, "children": ch}
+
+
 # ---------------------------------------------------------------- crowd and net
 def torcida():
     n = 36
@@ -386,7 +461,7 @@ def rede():
             {"frame": n, "scaleX": 1.0, "scaleY": 1.0, "alpha": 0}]}]}
 
 
-def build():
+def build(parte):
     kp = plan_keeper()
     x0, y0, x1, y1 = chute_pecas.COVER
     root = [{"name": "tampa", "kind": "art", "art": A + "tampa.svg", "mouse": False},
@@ -394,13 +469,15 @@ def build():
             dict(name="mvRede", x=0, y=0, **rede()),
             dict(name="mcGoleiro", x=0, y=0, **keeper_clip(kp, "goleiro")),
             dict(name="mcGoleira", x=0, y=0, **keeper_clip(kp, "goleira")),
-            {"name": "mcBola", "symbol": "mvBola_6", "x": 0, "y": 0}]
+            {"name": "mcBola", "symbol": "mvBola_6", "x": 0, "y": 0},
+            dict(name="mcBatedor", x=0, y=0, **kicker_clip(parte))]
     return {"format": 1, "behaviour": "Golvix_tela_de_jogo", "library": {"mvBola_6": ball_symbol(kp)}, "root": {"children": root}}, kp
 
 
 def write():
-    doc, kp = build()
-    for parte in range(1, 5):
+    # every part's folder holds the same kick; only the kicker's shirt is the part's own
+    for parte, nome in enumerate(PARTES, 1):
+        doc, kp = build(nome)
         os.makedirs(ROOT + "/parte%d" % parte, exist_ok=True)
         with open(ROOT + "/parte%d/Golvix_tela_de_jogo.json" % parte, "w") as fh:
             fh.write(dump(doc) + "\n")

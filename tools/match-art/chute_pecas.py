@@ -2,7 +2,7 @@
 from common import *
 import fundo, pecas
 
-COVER = (330, 317, 470, 548)   # where the phase screen's keeper and ball wait
+COVER = (314, 317, 470, 600)   # where the phase screen's keeper, ball and kicker wait
 
 
 def copy_piece(src, dst, old_prefix):

@@ -5,7 +5,7 @@ menu) and, in the division's semifinal and final, in the pictures of their picto
 questions and the place `mcPosicao` where the screen shows them."""
 import json
 from common import *
-import goleiro, divisoes
+import goleiro, divisoes, avisos, batedor
 from pecas import PARTES
 
 CARDS = [(141, 261), (314, 261), (486, 261), (659, 261)]
@@ -13,6 +13,9 @@ KEEPER_FEET = (400, 440)
 BALL = (400, 508)          # centre of the ball resting on the penalty spot
 BALL_SCALE = 1.2
 BALL_SHADOW = (400, 535)
+KICKER = (345, 525)        # hips of the kicker waiting behind and left of the ball
+CLOCK = (712, 142)         # the question clock beside the board
+POINTS = (561, 31)         # middle of the points on the top strip
 A = "../art/fase/"
 
 
@@ -87,6 +90,78 @@ def bola_fase():
         art("bolaBrilho", A + "bolaBrilho.svg", bx, by, keys=merge(ball_keys, squash))]}
 
 
+def batedor_fase(parte):
+    # The kicker waiting for the answer, rocking a little on his feet.
+    s = batedor.SCALE
+    gh = batedor.sole("Espera") * s
+    body = art("corpo", A + "batedor%sEspera.svg" % parte, 0, 0, scaleX=s, scaleY=s, keys=[
+        {"frame": 1, "y": 0, "rotation": 0, "ease": "inout"}, {"frame": 20, "y": 1.5, "rotation": -1.5, "ease": "inout"},
+        {"frame": 40, "y": 0, "rotation": 0, "ease": "inout"}, {"frame": 60, "y": 1.5, "rotation": 1.5, "ease": "inout"},
+        {"frame": 80, "y": 0, "rotation": 0}])
+    shadow = art("sombra", A + "batedorSombra.svg", 0, gh, scaleX=s, scaleY=s)
+    return {"kind": "clip", "x": KICKER[0], "y": KICKER[1], "frames": 80, "mouse": False, "children": [shadow, body]}
+
+
+def luz():
+    # The right card lit while a miss plays: the halo breathes, the tick stays.
+    halo = art("halo", A + "cartaoLuz.svg", keys=[{"frame": 1, "alpha": 1, "ease": "inout"}, {"frame": 15, "alpha": 0.45, "ease": "inout"},
+                                                  {"frame": 30, "alpha": 1}])
+    tick = art("certa", A + "cartaoCerta.svg", 72, -44)
+    halo.pop("x"); halo.pop("y")
+    return {"name": "luz", "visible": False, "frames": 30, "autoplay": False, "mouse": False,
+            "events": {"30": "gotoAndPlay 1"}, "children": [halo, tick]}
+
+
+def tempo_esgotado():
+    # Frame 1 shows nothing; the code plays it from frame 2 when a question's time runs out.
+    n = 40
+    tx, ty = avisos.TAG
+    cx, cy = CLOCK
+    tag = art("tempo", A + "tempoEsgotado.svg", tx, ty, span=[2, n], keys=[
+        {"frame": 2, "scaleX": 0.2, "scaleY": 0.2, "rotation": -16, "alpha": 1, "ease": "back"},
+        {"frame": 9, "scaleX": 1, "scaleY": 1, "rotation": -6, "ease": "inout"},
+        {"frame": 20, "rotation": -3, "ease": "inout"}, {"frame": 32, "rotation": -6, "alpha": 1, "ease": "in"},
+        {"frame": n, "scaleX": 0.9, "scaleY": 0.9, "alpha": 0}])
+    flash = []
+    for fr in range(2, 30, 6):
+        flash += [{"frame": fr, "alpha": 1, "ease": "out"}, {"frame": fr + 3, "alpha": 0.15, "ease": "in"}]
+    flash += [{"frame": 30, "alpha": 1, "ease": "in"}, {"frame": 36, "alpha": 0}]
+    ring = art("alarme", A + "relogioAlarme.svg", cx, cy, span=[2, 36], keys=flash)
+    shake = []
+    for i, fr in enumerate(range(2, 28, 2)):
+        shake.append({"frame": fr, "rotation": 9 if i % 2 == 0 else -9, "alpha": 1, "ease": "inout"})
+    shake.append({"frame": 30, "rotation": 0, "alpha": 0})
+    toque = art("toque", A + "relogioToque.svg", cx, cy, span=[2, 30], keys=shake)
+    return {"frames": n, "autoplay": False, "mouse": False, "events": {str(n): "gotoAndStop 1"}, "children": [ring, toque, tag]}
+
+
+def menos_um():
+    n = 26
+    px, py = POINTS
+    return {"frames": n, "autoplay": False, "mouse": False, "events": {str(n): "gotoAndStop 1"}, "children": [
+        art("menosUm", A + "menosUm.svg", px, py, span=[2, n], keys=[
+            {"frame": 2, "y": py + 6, "scaleX": 0.5, "scaleY": 0.5, "alpha": 1, "ease": "back"},
+            {"frame": 8, "y": py + 30, "scaleX": 1, "scaleY": 1, "ease": "out"},
+            {"frame": 18, "y": py + 44, "alpha": 1, "ease": "in"}, {"frame": n, "y": py + 52, "alpha": 0}])]}
+
+
+def resultado():
+    # The phase's result while the final whistle blows; hidden until then.
+    h = avisos.RESULT_H
+    ch = [art("cartao", A + "resultado.svg"),
+          dict(text("textoResultado", -212, -h / 2 + 62, 424, 54, 20, "#1B2A3A"), font="Andika", wrap=True)]
+    for k, x in enumerate((-150, -106, -62), 1):
+        ch.append(art("estrelaResultado%d" % k, A + "estrela.svg", x, 40, scaleX=1.1, scaleY=1.1))
+    for k, x in enumerate((62, 106, 150), 1):
+        ch.append(art("bolaResultado%d" % k, A + "bolaOuro.svg", x, 40, scaleX=1.05, scaleY=1.05))
+    t = text("pontosResultado", -212, 70, 424, 28, 20, "#1B2A3A")
+    t.update(font="Andika", bold=False)
+    ch.append(t)
+    for c in ch[:1]:
+        c.pop("x"); c.pop("y")
+    return {"x": avisos.RESULT[0], "y": avisos.RESULT[1], "visible": False, "mouse": False, "children": ch}
+
+
 def merge(*lists):
     """Key lists of different fields side by side: each field follows only the keys that set it."""
     out = [k for l in lists for k in l]
@@ -99,10 +174,12 @@ def build(parte, fase):
     for i, (x, y) in enumerate(CARDS, 1):
         cards.append({"name": "alternativa%d" % i, "x": x, "y": y, "children": [
             {"name": "cartao", "kind": "art", "art": cartao},
-            text("texto", -78, -26, 156, 50, 32)]})
+            text("texto", -78, -26, 156, 50, 32), luz()]})
+    # The question sits in a frame centred on the board, so that a new one can pop in.
     jogo = {"name": "mcJogo", "x": 0, "y": 0, "children": [
         art("painelPergunta", A + "painelPergunta.svg", mouse=False),
-        text("textoPergunta", 170, 112, 460, 60, 44, "#1B2A3A")] + cards}
+        {"name": "quadroPergunta", "x": 400, "y": 142, "mouse": False, "children": [
+            text("textoPergunta", -230, -30, 460, 60, 44, "#1B2A3A")]}] + cards}
     estrelas = []
     for i, x in enumerate((186, 228, 270), 1):
         estrelas.append({"name": "mcEstrela%d" % i, "x": x, "y": 75, "mouse": False, "children": [
@@ -111,9 +188,11 @@ def build(parte, fase):
     root = [art("fundo", A + "fundo.svg", mouse=False), jogo,
             art("faixa", A + "faixa.svg", mouse=False),
             text("textoNomeFase", 22, 14, 260, 34, 24),
-            text("textoTimer", 328, 13, 120, 36, 28, txt="00:60:0"),
-            text("quantidadePontos", 536, 13, 90, 36, 28, txt="0"),
-            {"name": "mcRelogio", "symbol": "relogio_9", "x": 712, "y": 142},
+            text("textoTimer", 322, 13, 120, 36, 28, txt="00:60:0"),
+            text("quantidadePontos", POINTS[0] - 35, 13, 70, 36, 28, txt="0"),
+            {"name": "mcRelogio", "symbol": "relogio_9", "x": CLOCK[0], "y": CLOCK[1]},
+            dict(name="mcTempoEsgotado", x=0, y=0, **tempo_esgotado()),
+            dict(name="mcMenosUm", x=0, y=0, **menos_um()),
             dict(name="mcGoleiro", **goleiro_fase("goleiro")),
             dict(name="mcGoleira", **goleiro_fase("goleira"))]
     for i, x in enumerate((44, 86, 128), 1):
@@ -121,14 +200,16 @@ def build(parte, fase):
     root += estrelas
     root += [art("botaoEstrela", A + "botaoEstrela.svg", 214, 542, hand=True),
              art("botaoErro", A + "botaoErro.svg", 716, 542, hand=True),
-             art("botaoAcerto", A + "botaoAcerto.svg", 634, 44, hand=True),
-             dict(name="mcBola", x=0, y=0, **bola_fase())]
+             art("botaoAcerto", A + "botaoAcerto.svg", 610, 44, hand=True),
+             dict(name="mcBola", x=0, y=0, **bola_fase()),
+             dict(name="mcBatedor", **batedor_fase(list(PARTES)[parte - 1]))]
     library = {"relogio_9": relogio()}
     figuras = divisoes.simbolos(fase) if parte == 4 else {}
     if figuras:
         # An empty clip: the code puts each question's picture at its position.
         root.append({"name": "mcPosicao", "x": divisoes.POSICAO[0], "y": divisoes.POSICAO[1], "mouse": False})
         library.update(figuras)
+    root.append(dict(name="mcResultado", **resultado()))
     return {"format": 1, "behaviour": "fase", "library": library, "root": {"children": root}}
 
 

@@ -61,7 +61,7 @@ def painel():
     svg(FASE + "/painelPergunta.svg", (l, 36, w, bt + 8 - 36), "\n".join(b), defs)
 
 
-STRIP = (8, 6, 646, 56)       # board
+STRIP = (8, 6, 622, 56)       # board; ends well clear of the shell's Home button
 TAB = (14, 50, 300, 100)       # lower tab holding balls and stars
 
 
@@ -91,13 +91,13 @@ def faixa():
     b.append(rr(tl + 7, tt - 2, tr - 7, tt + 12, 0, "url(#@face)"))   # joins the tab to the board
     b.append(rr(l + 12, t + 10, r - 12, t + 18, 4, "#FFFFFF", ' opacity=".08"'))
     # dividers
-    for x in (292, 460):
+    for x in (292, 446):
         b.append('<path d="M%d %d V%d" stroke="#0E1F45" stroke-width="3" stroke-linecap="round"/>' % (x, t + 13, bt - 13))
         b.append('<path d="M%d %d V%d" stroke="#3A5C9E" stroke-width="1.5" stroke-linecap="round"/>' % (x + 2, t + 13, bt - 13))
     b.append('<path d="M156 %d V%d" stroke="#0E1F45" stroke-width="3" stroke-linecap="round"/>' % (tt + 14, tb - 12))
     b.append('<path d="M158 %d V%d" stroke="#3A5C9E" stroke-width="1.5" stroke-linecap="round"/>' % (tt + 14, tb - 12))
-    b.append(cronometro(312, 32, 1.0, "#F6C343", "#F6C343"))
-    b.append('<text x="472" y="38" font-family="Quicksand" font-weight="bold" font-size="20" fill="#F6C343">Pontos</text>')
+    b.append(cronometro(306, 32, 1.0, "#F6C343", "#F6C343"))
+    b.append('<text x="456" y="38" font-family="Quicksand" font-weight="bold" font-size="20" fill="#F6C343">Pontos</text>')
     svg(FASE + "/faixa.svg", (l, t, r - l, tb + 8 - t), "\n".join(b), defs)
 
 

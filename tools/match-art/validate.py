@@ -94,6 +94,13 @@ for mod in FASES + ["parte%d/Golvix_tela_de_jogo.json" % n for n in range(1, 5)]
         if ("mcPosicao" in fora) != bool(pedidas) or [x for x in fora if x != "mcPosicao"]:
             err(mod, "elements differ from parte1_fase1:", fora)
 
+# Every part's kick is the same but for the kicker's shirt.
+KITS = ["Adicao", "Subtracao", "Multiplicacao", "Divisao"]
+chutes = [open(os.path.join(ROOT, "parte%d/Golvix_tela_de_jogo.json" % n)).read() for n in range(1, 5)]
+for n, (txt, kit) in enumerate(zip(chutes, KITS), 1):
+    if kit not in txt or txt.replace("batedor" + kit, "batedor@") != chutes[0].replace("batedorAdicao", "batedor@"):
+        err("parte%d's kick differs from parte1's in more than the kicker's shirt" % n)
+
 # the artwork
 pecas = [(folder, f) for folder in ("art/fase", "art/fase/divisoes", "art/Golvix_tela_de_jogo")
          for f in sorted(os.listdir(os.path.join(ROOT, folder))) if f.endswith(".svg")]
