@@ -189,29 +189,50 @@ Buffer makeApitoFinal() {
 }
 
 Buffer makeSomErro() {
-  // "Uh-oh": a soft rounded tone falling a minor third, each note scooping in like a voice,
-  // the second one sagging as it fades.
+  // The stopwatch rings: a clapper between two small bells, quick and light, then a soft
+  // "uh-oh" falling a minor third, each note scooping in like a voice, the second one
+  // sagging as it fades.
   Rng rng(0x5E440);
-  Buffer out = Buffer::mono(samples(0.56));
+  constexpr double kRing = 0.44;
+  Buffer out = Buffer::mono(samples(kRing + 0.6));
+  const double bells[] = {midiToHz(88), midiToHz(91)};
+  // Bell partials: the hum, the prime and two bright ones, each dying sooner.
+  const double partials[][3] = {{1.0, 1.0, 0.05}, {2.32, 0.45, 0.035}, {4.25, 0.22, 0.02}};
+  int strike = 0;
+  for (double at = 0; at < kRing - 0.04; at += 0.052, ++strike) {
+    const double hz = bells[strike % 2] * centsToRatio(rng.range(-6, 6));
+    const double level = 0.8 + 0.2 * rng.uniform();
+    const double fade = 1.0 - smoothStep((at - (kRing - 0.16)) / 0.14);
+    std::size_t first = samples(at);
+    std::size_t n = samples(0.16);
+    for (std::size_t i = 0; i < n && first + i < out.size(); ++i) {
+      double t = static_cast<double>(i) / kRate;
+      double s = 0;
+      for (const auto& p : partials)
+        s += p[1] * std::exp(-t / p[2]) * std::sin(kTwoPi * hz * p[0] * t);
+      out.left[first + i] += 0.5 * level * fade * s * smoothStep(t / 0.002);
+    }
+  }
   struct Part {
     double start, length, hz, level;
   };
-  const Part parts[] = {{0.0, 0.15, midiToHz(69), 0.9}, {0.19, 0.3, midiToHz(66), 1.0}};
+  const Part parts[] = {{kRing, 0.15, midiToHz(69), 0.9}, {kRing + 0.19, 0.3, midiToHz(66), 1.0}};
   for (const Part& p : parts) {
     double phase = 0;
     std::size_t first = samples(p.start);
     std::size_t n = samples(p.length + 0.12);
+    const bool second = p.start > kRing;
     for (std::size_t i = 0; i < n && first + i < out.size(); ++i) {
       double t = static_cast<double>(i) / kRate;
       double x = t / p.length;
-      double cents = -45.0 * std::exp(-t / 0.025) - (p.start > 0 ? 70.0 * smoothStep(x) : 0.0);
+      double cents = -45.0 * std::exp(-t / 0.025) - (second ? 70.0 * smoothStep(x) : 0.0);
       cents += 8.0 * std::sin(kTwoPi * 5.0 * t) * smoothStep(x * 2.0 - 0.4);
       phase += p.hz * centsToRatio(cents) / kRate;
       phase -= std::floor(phase);
       double s = std::sin(kTwoPi * phase) + 0.22 * std::sin(2 * kTwoPi * phase) +
                  0.07 * std::sin(3 * kTwoPi * phase);
       double env = smoothStep(t / 0.02);
-      if (p.start > 0) env *= std::exp(-t / 0.22);
+      if (second) env *= std::exp(-t / 0.22);
       env *= 1.0 - smoothStep((t - p.length) / 0.06);
       out.left[first + i] += p.level * env * s * tailGain(i, n, samples(0.02));
     }

@@ -12,7 +12,7 @@ namespace soundgen {
 Buffer makeTrilha();
 /// The referee's final whistle: two short trilled blasts and a long one.
 Buffer makeApitoFinal();
-/// A soft descending "uh-oh" when time runs out.
+/// A question's time runs out: the stopwatch rings, then a soft descending "uh-oh".
 Buffer makeSomErro();
 /// The kick of the ball.
 Buffer makeBola();
