@@ -45,7 +45,7 @@ TEST_F(FiguraTest, EachPictureDrawsItsRecordAndHidesNothingTheChildNeeds) {
   // the buttons, the stopwatch, and the shell's corners.
   const char* precisos[] = {"alternativa1", "alternativa2", "alternativa3", "alternativa4", "faixa",
                             "botaoEstrela", "botaoErro",    "botaoAcerto",  "mcRelogio"};
-  const Rect cantosDoShell[] = {{650, 0, 150, 80}, {0, 495, 100, 105}};
+  const Rect cantosDoShell[] = {{630, 0, 170, 80}, {0, 495, 100, 105}};
   for (int fase : {3, 4}) {
     Fase& f = openPhase(4, fase, fase == 3 ? 11 : 26);
     auto lido = lerBanco(fs::path(GOLVIX_DEFAULT_ASSETS) / "parte4" /
