@@ -10,6 +10,7 @@
 #include "records/NumerosGuardados.h"
 #include "records/RegistroAluno.h"
 #include "shell/RegistrosDoJogador.h"
+#include "shell/TextoQueCabe.h"
 
 namespace golvix {
 
@@ -56,7 +57,8 @@ void Score::start() {
       if (Clip* c = check(n)) c->gotoAndStop(1);
     if (pontos) totalPontos += *pontos;
   }
-  if (auto* t = text("nomeAluno")) t->setText(r.get("nomeAluno").asText());
+  if (auto* t = text("nomeAluno"))
+    mostrarCabendo(*t, r.get("nomeAluno").asText(), runtime().fonts());
   if (auto* t = text("pontuacaoFinal")) t->setText(std::to_string(totalPontos.value()));
 
   // Stars of finished parts light up together, with an elastic pop.

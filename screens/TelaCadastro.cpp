@@ -9,6 +9,7 @@
 #include "records/RegistroAluno.h"
 #include "shell/DisplaySettings.h"
 #include "shell/Shell.h"
+#include "shell/TextoQueCabe.h"
 
 namespace golvix {
 
@@ -46,6 +47,8 @@ void TelaCadastro::start() {
   txtNome_ = form ? form->findAs<TextField>("txtNome") : nullptr;
   txtEmail_ = form ? form->findAs<TextField>("txtEmail") : nullptr;
   txtNumero_ = form ? form->findAs<TextField>("txtNumero") : nullptr;
+  avisoNome_ = form ? form->findAs<TextField>("avisoNome") : nullptr;
+  avisoEmail_ = form ? form->find("avisoEmail") : nullptr;
   Element* mcNomes = find("mcNomes");
   nomesJogos_ = mcNomes ? mcNomes->find("nomesJogos") : nullptr;
   aSp_ = findAs<ScrollPane>("aSp");
@@ -89,7 +92,8 @@ void TelaCadastro::jogarNomes() {
     auto row = createSymbol("mcBarra");
     if (!row) return;
     row->setName("mcBarra");
-    if (auto* texto = row->findAs<TextField>("texto")) texto->setText(r.get("nomeAluno").asText());
+    if (auto* texto = row->findAs<TextField>("texto"))
+      mostrarCabendo(*texto, r.get("nomeAluno").asText(), runtime().fonts());
     row->setId(static_cast<std::int64_t>(i));
     row->setX(0);
     posiY = primeiraAlternativa ? 10.0 : static_cast<double>(posiY) + 55;
@@ -112,7 +116,8 @@ void TelaCadastro::jogarNomes_campoTexto(std::int64_t id) {
   txtNome_->setText(r.get("nomeAluno").asText());
   txtEmail_->setText(r.get("emailAluno").asText());
   txtNumero_->setText(r.get("numeroAluno").asText());
-  txtEmail_->setColor(kLaranja);
+  marcarEmail(kLaranja, AvisoEmail::Nenhum);
+  if (avisoNome_) avisoNome_->setText("");
   habilitarBtnApagar();
   habilitarBtnAvancar();
 }
@@ -120,9 +125,42 @@ void TelaCadastro::jogarNomes_campoTexto(std::int64_t id) {
 void TelaCadastro::verificarTexto2() {
   txtEmail_->setText("");
   txtNumero_->setText("");
+  esconderAvisoEmail();
   bloquearBtnApagar();
   bloquearBtnAvancar();
   if (comecoProibido(txtNome_->text())) txtNome_->setText("");
+  avisarLimiteDoNome();
+}
+
+void TelaCadastro::avisarLimiteDoNome() {
+  if (!avisoNome_) return;
+  const bool noLimite = utf8::graphemeCount(txtNome_->text()) >= static_cast<std::size_t>(kMaxNome);
+  avisoNome_->setText(noLimite ? "Máximo: " + std::to_string(kMaxNome) + " letras" : "");
+}
+
+const char* TelaCadastro::textoAvisoEmail(AvisoEmail aviso) {
+  switch (aviso) {
+    case AvisoEmail::Confira:
+      return "Confira o e-mail";
+    case AvisoEmail::NaoConfere:
+      return "Esse nome já existe";
+    case AvisoEmail::Nenhum:
+      break;
+  }
+  return "";
+}
+
+void TelaCadastro::marcarEmail(std::uint32_t cor, AvisoEmail aviso) {
+  txtEmail_->setColor(cor);
+  if (!avisoEmail_) return;
+  // Orange and red differ only in hue: a wrong e-mail also gets an icon and words.
+  avisoEmail_->setVisible(aviso != AvisoEmail::Nenhum);
+  if (auto* t = avisoEmail_->findAs<TextField>("textoAvisoEmail"))
+    t->setText(textoAvisoEmail(aviso));
+}
+
+void TelaCadastro::esconderAvisoEmail() {
+  if (avisoEmail_) avisoEmail_->hide();
 }
 
 void TelaCadastro::verificarTexto() {
@@ -167,6 +205,7 @@ void TelaCadastro::verificarCampos() {
   habilitarBtnAvancar();
   if (comecoProibido(txtEmail_->text())) {
     txtEmail_->setText("");
+    esconderAvisoEmail();
     bloquearBtnAvancar();
     return;
   }
@@ -180,10 +219,10 @@ void TelaCadastro::verificarCampos() {
 
   if (emailValido(txtEmail_->text())) {
     habilitarBtnAvancar();
-    txtEmail_->setColor(kLaranja);
+    marcarEmail(kLaranja, AvisoEmail::Nenhum);
   } else {
     bloquearBtnAvancar();
-    txtEmail_->setColor(kVermelho);
+    marcarEmail(kVermelho, AvisoEmail::Confira);
   }
 
   const List& lista = carregadorMain->pontuacao;
@@ -198,7 +237,7 @@ void TelaCadastro::verificarCampos() {
     } else {
       bloquearBtnApagar();
       bloquearBtnAvancar();
-      txtEmail_->setColor(kVermelho);
+      marcarEmail(kVermelho, AvisoEmail::NaoConfere);
     }
     return;
   }
@@ -207,7 +246,8 @@ void TelaCadastro::verificarCampos() {
 
 void TelaCadastro::clickBtnAvancar() {
   Shell& shell = *carregadorMain;
-  if (shell.textoBemVindo) shell.textoBemVindo->setText(txtNome_->text());
+  if (shell.textoBemVindo)
+    mostrarCabendo(*shell.textoBemVindo, txtNome_->text(), runtime().fonts());
   const List& lista = shell.pontuacao;
   for (std::size_t i = 0; i < lista.size(); ++i) {
     const Record& r = lista[i].asRecord();
@@ -274,6 +314,8 @@ void TelaCadastro::confirmarExclusao() {
     txtNome_->setText("");
     txtEmail_->setText("");
     txtNumero_->setText("");
+    esconderAvisoEmail();
+    if (avisoNome_) avisoNome_->setText("");
     for (auto& [id, row] : arrayAlternativas)
       if (Element* e = row.get()) e->remove();
     arrayAlternativas.clear();

@@ -53,6 +53,11 @@ class TelaCadastro final : public platform::Module {
   /// Whether an e-mail address has the shape the form accepts.
   static bool emailValido(const std::string& email);
 
+  /// What the e-mail field tells the child besides its colour.
+  enum class AvisoEmail { Nenhum, Confira, NaoConfere };
+  /// The hint beside the field for each state ("" for none).
+  static const char* textoAvisoEmail(AvisoEmail aviso);
+
   Shell* carregadorMain = nullptr;
   std::map<std::int64_t, platform::Ref<platform::Element>> arrayAlternativas;
   U32 posiY = 0;
@@ -66,11 +71,18 @@ class TelaCadastro final : public platform::Module {
   void confirmarExclusao();
   void fecharConfirmacao();
   void formularioBloqueado(bool bloqueado);
+  /// The e-mail's colour and, for a wrong one, the icon and hint beside it.
+  void marcarEmail(std::uint32_t cor, AvisoEmail aviso);
+  void esconderAvisoEmail();
+  /// A name typed to the length limit says so beside the field.
+  void avisarLimiteDoNome();
   platform::Record& registro(std::size_t i);
 
   platform::TextField* txtNome_ = nullptr;
   platform::TextField* txtEmail_ = nullptr;
   platform::TextField* txtNumero_ = nullptr;
+  platform::TextField* avisoNome_ = nullptr;
+  platform::Element* avisoEmail_ = nullptr;
   platform::Element* nomesJogos_ = nullptr;
   platform::ScrollPane* aSp_ = nullptr;
   Botao avancar_, apagar_;
