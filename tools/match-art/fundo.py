@@ -77,8 +77,13 @@ def upper():
         c, s, tc = signs[i % 4]
         x = 2 + i * 100
         b.append('<rect x="%d" y="206" width="96" height="21" rx="3" fill="%s"/>' % (x, c))
+        # behind the net and the cards a sign could not be read: the boards there stay plain
+        if BACK[0] < x + 48 < BACK[1]:
+            continue
+        # and outside the posts, which stand in front of the boards with the side nets
+        cx = (POST_L - 22) if x + 48 < 400 else (POST_R + 22)
         b.append('<text x="%d" y="223" font-family="Quicksand" font-weight="bold" font-size="20" text-anchor="middle" fill="%s">%s</text>'
-                 % (x + 48, tc, s))
+                 % (cx, tc, s))
     return "\n".join(b)
 
 

@@ -9,9 +9,9 @@ THIGH, SHIN = 19, 19
 HEAD_Y, HEAD_R = -54, 15
 
 KITS = {
-    "goleiro": dict(shirt="#1E6FD9", rim="#1656AD", deep="#0E3B7A", band="#F6C343", shorts="#1B2A3A",
+    "goleiro": dict(shirt="#1E6FD9", rim="#1656AD", deep="#0E3B7A", band="#F6C343", shorts="#1B2A3A", number="#FFFFFF",
                     sock="#1E6FD9", skin="#F1C6A0", skin2="#D9A57A", hair="#C9792F", girl=False),
-    "goleira": dict(shirt="#EC7A12", rim="#C25F08", deep="#7F3C03", band="#FFFFFF", shorts="#1F3B73",
+    "goleira": dict(shirt="#EC7A12", rim="#C25F08", deep="#7F3C03", band="#FFFFFF", shorts="#1F3B73", number="#1B2A3A",
                     sock="#EC7A12", skin="#C98B5C", skin2="#A86E45", hair="#3B2417", girl=True),
 }
 
@@ -97,7 +97,7 @@ def draw(kit_name, pose):
              % (f(sy + 4), f(sy - 5), f(sy - 6), f(sy - 6), f(sy - 5), f(sy + 4), k["shirt"], k["rim"]))
     b.append('<path d="M-16.3 -23 L16.3 -23 L16 -17 L-16 -17 Z" fill="%s"/>' % k["band"])
     b.append('<path d="M-14 -3 Q0 0 14 -3 L14 1 Q0 4 -14 1 Z" fill="%s"/>' % k["rim"])
-    b.append('<text x="0" y="-5" font-family="Quicksand" font-weight="bold" font-size="11" text-anchor="middle" fill="#FFFFFF">1</text>')
+    b.append('<text x="0" y="-5" font-family="Quicksand" font-weight="bold" font-size="11" text-anchor="middle" fill="%s">1</text>' % k["number"])
     # neck and head
     b.append('<rect x="-4.5" y="%s" width="9" height="9" fill="%s"/>' % (f(HEAD_Y + 8), k["skin2"]))
     b.append('<path d="M-6 %s L0 %s L6 %s" fill="none" stroke="#FFFFFF" stroke-width="2.6" stroke-linecap="round" stroke-linejoin="round"/>'

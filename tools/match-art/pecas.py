@@ -167,16 +167,17 @@ def label(x, y, text, size, deep):
 
 
 def botoes():
-    # Stop the match: orange like the box it opens, a pause sign and "Parar".
-    deep = "#7F3C03"
+    # Stop the match: orange like the box it opens, a pause sign and "Parar"; the deeper
+    # orange and green keep white labels readable (4.5:1 on their faces).
+    deep = "#5A2B00"
     pause = '<g transform="translate(-30 0)"><rect x="-10" y="-13" width="7" height="26" rx="3" fill="#FFFFFF"/><rect x="3" y="-13" width="7" height="26" rx="3" fill="#FFFFFF"/></g>'
-    pill(FASE + "/botaoErro.svg", 136, 64, "#EC7A12", "#C25F08", deep, shadowed(pause, deep) + label(18, 9, "Parar", 24, deep))
+    pill(FASE + "/botaoErro.svg", 136, 64, "#B85A00", "#8F4600", deep, shadowed(pause, deep) + label(18, 9, "Parar", 24, deep))
     # End the phase now, keeping its stars: green, a gold star on a white disc.
-    deep = "#145726"
+    deep = "#0F4A20"
     star = ('<g transform="translate(-66 0)"><circle r="21" fill="#145726" opacity=".4" cy="2.5"/><circle r="21" fill="#FFFFFF"/>'
             '<path d="%s" transform="scale(.95)" fill="#F6C343" stroke="#C9921A" stroke-width="3.5" stroke-linejoin="round"/></g>' % STAR)
-    txt = (label(24, -4, "Terminar", 20, deep) + label(24, 18, "com estrela", 18, deep))
-    pill(FASE + "/botaoEstrela.svg", 196, 64, "#2FA84F", "#23853D", deep, star + txt)
+    txt = (label(24, -4, "Terminar", 20, deep) + label(24, 18, "com estrela", 19, deep))
+    pill(FASE + "/botaoEstrela.svg", 196, 64, "#23853D", "#1A6B30", deep, star + txt)
     # The teachers' shortcut: a faint little star, not a button a child notices.
     b = ['<circle r="9" fill="#0E1F45" opacity=".25"/>',
          '<path d="%s" transform="scale(.36)" fill="#7E9CD0" opacity=".55"/>' % STAR]
