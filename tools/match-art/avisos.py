@@ -6,7 +6,7 @@ import pecas
 
 TAG = (586, 96)         # "Tempo!" on the top right of the question board
 RESULT = (400, 338)     # the result card, over the goal mouth
-RESULT_W, RESULT_H = 460, 236
+RESULT_W, RESULT_H = 500, 236
 
 CHECK = "M-7 0 L-2 5.5 L8 -6"
 

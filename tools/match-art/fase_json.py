@@ -139,22 +139,24 @@ def menos_um():
     n = 26
     px, py = POINTS
     return {"frames": n, "autoplay": False, "mouse": False, "events": {str(n): "gotoAndStop 1"}, "children": [
+        # it drops out of the score and drifts left, clear of "Tempo!" on the board
         art("menosUm", A + "menosUm.svg", px, py, span=[2, n], keys=[
-            {"frame": 2, "y": py + 6, "scaleX": 0.5, "scaleY": 0.5, "alpha": 1, "ease": "back"},
-            {"frame": 8, "y": py + 30, "scaleX": 1, "scaleY": 1, "ease": "out"},
-            {"frame": 18, "y": py + 44, "alpha": 1, "ease": "in"}, {"frame": n, "y": py + 52, "alpha": 0}])]}
+            {"frame": 2, "x": px, "y": py + 4, "scaleX": 0.5, "scaleY": 0.5, "alpha": 1, "ease": "back"},
+            {"frame": 8, "x": px - 14, "y": py + 22, "scaleX": 1, "scaleY": 1, "ease": "out"},
+            {"frame": 18, "x": px - 30, "y": py + 28, "alpha": 1, "ease": "in"},
+            {"frame": n, "x": px - 40, "y": py + 32, "alpha": 0}])]}
 
 
 def resultado():
     # The phase's result while the final whistle blows; hidden until then.
     h = avisos.RESULT_H
     ch = [art("cartao", A + "resultado.svg"),
-          dict(text("textoResultado", -212, -h / 2 + 62, 424, 54, 20, "#1B2A3A"), font="Andika", wrap=True)]
+          dict(text("textoResultado", -232, -h / 2 + 62, 464, 54, 20, "#1B2A3A"), font="Andika", wrap=True)]
     for k, x in enumerate((-150, -106, -62), 1):
         ch.append(art("estrelaResultado%d" % k, A + "estrela.svg", x, 40, scaleX=1.1, scaleY=1.1))
     for k, x in enumerate((62, 106, 150), 1):
         ch.append(art("bolaResultado%d" % k, A + "bolaOuro.svg", x, 40, scaleX=1.05, scaleY=1.05))
-    t = text("pontosResultado", -212, 70, 424, 28, 20, "#1B2A3A")
+    t = text("pontosResultado", -232, 70, 464, 28, 20, "#1B2A3A")
     t.update(font="Andika", bold=False)
     ch.append(t)
     for c in ch[:1]:
