@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "platform/display/Art.h"
@@ -47,10 +46,17 @@ std::uint32_t sobre(std::uint32_t cor, std::uint32_t fundo, double alfa) {
   return mix(r(cor), r(fundo)) << 16 | mix(g(cor), g(fundo)) << 8 | mix(b(cor), b(fundo));
 }
 
-std::string atributo(const std::string& attrs, const char* nome) {
-  std::smatch m;
-  const std::regex re(std::string("(?:^|\\s)") + nome + "=\"([^\"]*)\"");
-  return std::regex_search(attrs, m, re) ? m[1].str() : std::string();
+std::string atributo(std::string_view attrs, std::string_view nome) {
+  for (std::size_t i = attrs.find(nome); i != std::string_view::npos; i = attrs.find(nome, i + 1)) {
+    const bool inicio =
+        i == 0 || attrs[i - 1] == ' ' || attrs[i - 1] == '\t' || attrs[i - 1] == '\n';
+    const std::size_t aspas = i + nome.size();
+    if (!inicio || attrs.substr(aspas, 2) != "=\"") continue;
+    const std::size_t fim = attrs.find('"', aspas + 2);
+    if (fim == std::string_view::npos) return {};
+    return std::string(attrs.substr(aspas + 2, fim - aspas - 2));
+  }
+  return {};
 }
 
 double numero(const std::string& s, double padrao) {
@@ -71,8 +77,17 @@ bool corHex(std::string s, std::uint32_t& out) {
   return true;
 }
 
-std::string semMarcas(const std::string& s) {
-  std::string out = std::regex_replace(s, std::regex("<[^>]*>"), "");
+std::string semMarcas(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '<') {
+      out += s[i];
+      continue;
+    }
+    const std::size_t fim = s.find('>', i);
+    if (fim == std::string_view::npos) break;
+    i = fim;
+  }
   for (auto [de, para] :
        {std::pair{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}}) {
     for (std::size_t i; (i = out.find(de)) != std::string::npos;)
@@ -125,13 +140,16 @@ double exigida(double tamanho, bool negrito) {
 
 std::vector<TextoDaArte> textosDaArte(std::string_view svg) {
   std::vector<TextoDaArte> todos;
-  const std::string s(svg);
-  const std::regex re("<text\\b([^>]*)>([\\s\\S]*?)</text>");
-  for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
+  for (std::size_t i = svg.find("<text"); i != std::string_view::npos;
+       i = svg.find("<text", i + 1)) {
+    const char depois = i + 5 < svg.size() ? svg[i + 5] : '\0';
+    if (depois != ' ' && depois != '>' && depois != '\n' && depois != '\t') continue;
+    const std::size_t abre = svg.find('>', i);
+    const std::size_t fecha = abre == std::string_view::npos ? abre : svg.find("</text>", abre);
+    if (fecha == std::string_view::npos) break;
     TextoDaArte t;
-    const std::string attrs = m[1].str();
-    t.palavras = semMarcas(m[2].str());
+    const std::string_view attrs = svg.substr(i + 5, abre - i - 5);
+    t.palavras = semMarcas(svg.substr(abre + 1, fecha - abre - 1));
     t.corLisa = corHex(atributo(attrs, "fill"), t.cor);
     t.comContorno = corHex(atributo(attrs, "stroke"), t.contorno);
     t.opacidade =
@@ -141,9 +159,10 @@ std::vector<TextoDaArte> textosDaArte(std::string_view svg) {
     t.y = numero(atributo(attrs, "y"), 0);
     const std::string peso = atributo(attrs, "font-weight");
     t.negrito = peso == "bold" || numero(peso, 400) >= 700;
-    t.inicio = static_cast<std::size_t>(m.position(0));
-    t.fim = t.inicio + static_cast<std::size_t>(m.length(0));
+    t.inicio = i;
+    t.fim = fecha + std::string_view("</text>").size();
     todos.push_back(std::move(t));
+    i = fecha;
   }
   std::vector<TextoDaArte> lidos;
   for (std::size_t i = 0; i < todos.size(); ++i) {
