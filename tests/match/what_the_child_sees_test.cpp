@@ -75,7 +75,8 @@ TEST_F(WhatTheChildSeesTest, APhaseWithPointsAndAStarShowsItsResultAtTheWhistleA
   for (int q = 1; q <= 10; ++q) answer(true);  // a star and its bonus
   untilTimeUp();
   ASSERT_NE(phase(), nullptr) << "the whistle is still blowing";
-  const long long pontos = static_cast<long long>(f.acerto.value()) - 12;
+  const std::uint32_t total = f.acerto;  // the phase screen goes with the whistle's end
+  const long long pontos = static_cast<long long>(total) - 12;
   ASSERT_GT(pontos, 20);
   const std::string linha =
       "Parabéns! Você ganhou 1 estrela e " + std::to_string(pontos) + " pontos.";
@@ -105,7 +106,7 @@ TEST_F(WhatTheChildSeesTest, APhaseWithPointsAndAStarShowsItsResultAtTheWhistleA
   for (const auto& [k, v] : r) keys.push_back(k);
   for (const auto& [k, v] : novoRegistroAluno()) expected.push_back(k);
   EXPECT_EQ(keys, expected);
-  EXPECT_EQ(r.get("pontosGanho3").asInt(), static_cast<std::int64_t>(f.acerto.value()));
+  EXPECT_EQ(r.get("pontosGanho3").asInt(), static_cast<std::int64_t>(total));
 }
 
 TEST_F(WhatTheChildSeesTest, APhaseThatEarnedNothingGetsAKindLineNotACongratulation) {
