@@ -19,6 +19,7 @@
 #include "shell/Shell.h"
 #include "tests/ranking/RankingFixture.h"
 #include "tests/support/MatchFixture.h"
+#include "tests/support/TurmaDeExemplo.h"
 #include "tools/contraste/Contraste.h"
 
 namespace golvix::test {
@@ -160,6 +161,14 @@ TEST_F(ContrasteTest, StartContinueAndTheScoreCard) {
   medir("start_continue, start afresh?");
   game().run("click btnNao\nclick btnHome\nclick score\nframes 1\nwait 3100");
   medir("score card");
+}
+
+TEST_F(ContrasteTest, TheTeachersPage) {
+  gravarTurmaDeExemplo(dataDir());
+  startGame();
+  game().run("click mcBarra[1]\nclick btnAvancar\nclick Shift+score\nframes 1");
+  ASSERT_EQ(loadedModule(), "professor");
+  medir("teacher's page");
 }
 
 TEST_F(ContrasteTest, TheRanking) {

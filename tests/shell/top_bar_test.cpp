@@ -36,6 +36,7 @@ TEST_F(TopBarTest, HomeAndExitStandApartAndCoverNoText) {
       {"start_continue", [&] { game().run("click btnMultiplicacao\nframes 2"); }},
       {"score", [&] { game().run("click score\nframes 2"); }},
       {"ranking", [&] { game().run("click ranking\nframes 2"); }},
+      {"the teacher's page", [&] { game().run("click Shift+score\nframes 2"); }},
       {"a phase",
        [&] {
          game().run("click btnMultiplicacao\nframes 2\nclick btnStart\nclick btnOK\nframes 2");
