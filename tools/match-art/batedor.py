@@ -3,15 +3,13 @@ little rig like the keepers' (reference point at the hips). One kit per part: th
 part's colour in the main menu, and boys and girls take turns."""
 from common import *
 import goleiro
-from goleiro import d, add, seg
+from goleiro import d, add, seg, perna, pernas, calcao
 from pecas import PARTES
 
 SCALE = 1.25        # nearer the camera than the keeper on his line
 SH = 14
 SH_Y = -33
 UPPER, FORE = 15, 14
-HIP_X, HIP_Y = 8, 9
-THIGH, SHIN = 19, 19
 HEAD_Y, HEAD_R = -54, 15
 
 # part: skin, shade of the skin, hair, a girl (with a ponytail)
@@ -47,11 +45,7 @@ def joints(pose):
         e = add(s, d(up, UPPER))
         w = add(e, d(fo, FORE))
         out[side + "arm"] = (s, e, w, fo)
-    for side, (th, sn) in zip(("L", "R"), p["legs"]):
-        h = (-HIP_X if side == "L" else HIP_X, HIP_Y)
-        k = add(h, d(th, THIGH))
-        a = add(k, d(sn, SHIN))
-        out[side + "leg"] = (h, k, a, sn)
+    out.update(pernas(p["legs"]))  # the keepers' legs
     return out
 
 
@@ -71,21 +65,13 @@ def draw(parte, pose):
     # legs: thigh, sock from the knee with its white band, the heel of the boot
     for side in ("L", "R"):
         h, kn, an, sn = j[side + "leg"]
-        b.append(seg(h, kn, k["skin"], 10.5))
-        b.append(seg(add(kn, d(sn, 4)), an, k["shirt"], 10.5))
-        mid = add(kn, d(sn, 6))
-        b.append(seg(mid, add(mid, d(sn, 2.5)), "#FFFFFF", 10.6).replace('stroke-linecap="round"', 'stroke-linecap="butt"'))
+        b += perna(j[side + "leg"], k["skin"], k["shirt"], 4, 6)
         foot = add(an, d(sn, 2.5))
         b.append('<ellipse cx="%s" cy="%s" rx="6.5" ry="5.5" transform="rotate(%s %s %s)" fill="#1B2A3A"/>'
                  % (f(foot[0]), f(foot[1]), f(-sn), f(foot[0]), f(foot[1])))
         b.append('<ellipse cx="%s" cy="%s" rx="3" ry="1.6" transform="rotate(%s %s %s)" fill="#F6C343"/>'
                  % (f(foot[0]), f(foot[1] - 1), f(-sn), f(foot[0]), f(foot[1] - 1)))
-    # white shorts
-    for side in ("L", "R"):
-        h, kn, an, sn = j[side + "leg"]
-        th = POSES[pose]["legs"][0 if side == "L" else 1][0]
-        b.append(seg(h, add(h, d(th, 7)), "#F5F7F2", 14).replace('stroke-linecap="round"', 'stroke-linecap="butt"'))
-    b.append('<path d="M-16 -4 L16 -4 L17 11 L-17 11 Z" fill="#F5F7F2" stroke="#B8C2CC" stroke-width="1.2" stroke-linejoin="round"/>')
+    b += calcao(j, POSES[pose]["legs"], "#F5F7F2", "#B8C2CC")
     # the shirt from behind, with its number
     sy = SH_Y
     b.append('<path d="M-14 1 L-16 %s Q-16 %s -8 %s L8 %s Q16 %s 16 %s L14 1 Q0 3 -14 1 Z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'

@@ -45,7 +45,14 @@ def joints(pose):
         w = add(e, d(fo, FORE))
         g = add(w, d(fo, 5))
         out[side + "arm"] = (s, e, w, g, fo)
-    for side, (th, sn) in zip(("L", "R"), p["legs"]):
+    out.update(pernas(p["legs"]))
+    return out
+
+
+def pernas(legs):
+    """Hip, knee, ankle and shin angle of both legs, from (thigh, shin) angles."""
+    out = {}
+    for side, (th, sn) in zip(("L", "R"), legs):
         h = (-HIP_X if side == "L" else HIP_X, HIP_Y)
         k = add(h, d(th, THIGH))
         a = add(k, d(sn, SHIN))
@@ -69,6 +76,25 @@ def seg(p, q, colour, width):
     return '<path d="M%s %s L%s %s" stroke="%s" stroke-width="%s" stroke-linecap="round"/>' % (f(p[0]), f(p[1]), f(q[0]), f(q[1]), colour, width)
 
 
+def perna(leg, skin, sock, sock_from, band_at):
+    """A leg of the rig: the bare thigh, the sock from below the knee and its white band."""
+    h, kn, an, sn = leg
+    return [seg(h, kn, skin, 10.5), seg(add(kn, d(sn, sock_from)), an, sock, 10.5),
+            seg(add(kn, d(sn, band_at)), add(add(kn, d(sn, band_at)), d(sn, 2.5)), "#FFFFFF", 10.6)
+            .replace('stroke-linecap="round"', 'stroke-linecap="butt"')]
+
+
+def calcao(j, legs, colour, edge):
+    """The shorts over the tops of both thighs."""
+    b = []
+    for side, (th, sn) in zip(("L", "R"), legs):
+        h = j[side + "leg"][0]
+        b.append(seg(h, add(h, d(th, 7)), colour, 14).replace('stroke-linecap="round"', 'stroke-linecap="butt"'))
+    b.append('<path d="M-16 -4 L16 -4 L17 11 L-17 11 Z" fill="%s" stroke="%s" stroke-width="1.2" stroke-linejoin="round"/>'
+             % (colour, edge))
+    return b
+
+
 def draw(kit_name, pose):
     k = KITS[kit_name]
     j = joints(pose)
@@ -77,20 +103,12 @@ def draw(kit_name, pose):
     # legs: skin thigh under the shorts, sock from the knee, boot
     for side in ("L", "R"):
         h, kn, an, sn = j[side + "leg"]
-        b.append(seg(h, kn, k["skin"], 10.5))
-        b.append(seg(add(kn, d(sn, 3)), an, k["sock"], 10.5))
-        mid = add(kn, d(sn, 5))
-        b.append(seg(mid, add(mid, d(sn, 2.5)), "#FFFFFF", 10.6).replace('stroke-linecap="round"', 'stroke-linecap="butt"'))
+        b += perna(j[side + "leg"], k["skin"], k["sock"], 3, 5)
         foot = add(an, d(sn, 2.5))
         out = -1 if side == "L" else 1
         b.append('<ellipse cx="%s" cy="%s" rx="8.5" ry="5" transform="rotate(%s %s %s)" fill="#1B2A3A"/>'
                  % (f(foot[0] + out * 2.5), f(foot[1]), f(-sn), f(foot[0] + out * 2.5), f(foot[1])))
-    # shorts
-    for side in ("L", "R"):
-        h, kn, an, sn = j[side + "leg"]
-        th = POSES[pose]["legs"][0 if side == "L" else 1][0]
-        b.append(seg(h, add(h, d(th, 7)), k["shorts"], 14).replace('stroke-linecap="round"', 'stroke-linecap="butt"'))
-    b.append('<path d="M-16 -4 L16 -4 L17 11 L-17 11 Z" fill="%s" stroke="#0E1620" stroke-width="1.2" stroke-linejoin="round"/>' % k["shorts"])
+    b += calcao(j, POSES[pose]["legs"], k["shorts"], "#0E1620")
     # torso: the shirt with its band and the number 1
     sy = SH_Y + P["sh"]
     b.append('<path d="M-14 1 L-17 %s Q-17 %s -8 %s L8 %s Q17 %s 17 %s L14 1 Q0 4 -14 1 Z" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
