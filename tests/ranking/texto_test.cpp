@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ranking/Grafemas.h"
+#include "platform/core/Utf8.h"
 #include "ranking/Protocolo.h"
 #include "ranking/TextoExibido.h"
 
@@ -15,7 +15,7 @@ using namespace std::literals;
 std::vector<std::string> grafemas(std::string_view s) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < s.size();) {
-    const std::size_t j = proximoGrafema(s, i);
+    const std::size_t j = platform::utf8::nextGrapheme(s, i);
     out.emplace_back(s.substr(i, j - i));
     i = j;
   }
@@ -43,7 +43,9 @@ TEST(TextoDoRanking, GraphemeClustersStayWhole) {
       {"Hangul jamo make one syllable",
        "\u1112\u1161\u11AB\uD55C",
        {"\u1112\u1161\u11AB", "\uD55C"}},
-      {"a broken byte stands alone", "a\xFF\xCC\x81", {"a", "\xFF", "\xCC\x81"}},
+      {"a broken byte reads as one character, a mark after it stays with it",
+       "a\xFF\xCC\x81",
+       {"a", "\xFF\xCC\x81"}},
   };
   for (const Caso& c : casos) EXPECT_EQ(grafemas(c.texto), c.partes) << c.nome;
 }
