@@ -1,5 +1,6 @@
 #include "platform/app/Script.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -214,7 +215,19 @@ bool ScriptRunner::key(const std::string& combination, std::string* error) {
   k.ctrl = held.ctrl;
   k.shift = held.shift;
   k.alt = held.alt;
+  // As from a window: a printable key pressed while a field has focus also
+  // sends its character as text.
+  bool typing = rt_.stage().focus() != nullptr;
   rt_.input().key(k);
+  if (typing && !k.ctrl && !k.alt) {
+    std::string text = k.key == "Space" ? " " : k.key;
+    if (text.rfind("Keypad ", 0) == 0) text = text.substr(7);
+    if (!text.empty() && utf8::nextBoundary(text, 0) == text.size()) {
+      if (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0])))
+        text[0] = static_cast<char>(k.shift ? std::toupper(text[0]) : std::tolower(text[0]));
+      rt_.input().textInput(text);
+    }
+  }
   return true;
 }
 

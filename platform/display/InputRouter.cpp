@@ -1,5 +1,6 @@
 #include "platform/display/InputRouter.h"
 
+#include "platform/core/Utf8.h"
 #include "platform/display/Stage.h"
 
 namespace platform {
@@ -28,7 +29,38 @@ Element* clickHandlerFor(Element* target) {
   return nullptr;
 }
 
+bool isPrintable(const KeyEvent& k) {
+  if (k.ctrl || k.alt) return false;
+  if (k.key == "Space") return true;
+  std::string_view name = k.key;
+  if (name.rfind("Keypad ", 0) == 0) name.remove_prefix(7);
+  // One character: its text comes as text input.
+  return !name.empty() && utf8::nextBoundary(name, 0) == name.size();
+}
+
+bool pressesButton(const KeyEvent& k) {
+  return !k.ctrl && !k.alt &&
+         (k.key == "Return" || k.key == "Enter" || k.key == "Keypad Enter" || k.key == "Space");
+}
+
 }  // namespace
+
+bool InputRouter::isButton(const Element& e) {
+  return e.hasClickHandler() && e.handCursor();
+}
+
+bool InputRouter::reachable(Element& e) {
+  Stage* stage = e.stage();
+  if (!stage || !e.shown()) return false;
+  Rect b = e.worldBounds();
+  if (b.empty()) return false;
+  for (Element* x = clickTarget(*stage, b.center()); x; x = x->parent()) {
+    if (x == &e) return true;
+    if (x->hasClickHandler()) return false;
+    if (auto* f = dynamic_cast<TextField*>(x); f && f->editable()) return false;
+  }
+  return false;
+}
 
 Element* InputRouter::hitTest(Element& root, Point p) {
   if (!takesPointer(root)) return nullptr;
@@ -75,6 +107,7 @@ void InputRouter::pointerMove(Point p) {
 void InputRouter::pointerDown(Point p, Modifiers held) {
   pointer_ = p;
   pressModifiers_ = held;
+  stage_.setKeyboardInUse(false);
   Element* target = clickTarget(stage_, p);
   pressed_ = Ref<Element>(target);
   captured_.reset();
@@ -106,6 +139,7 @@ void InputRouter::pointerUp(Point p) {
 }
 
 void InputRouter::wheel(Point p, double lines) {
+  stage_.setKeyboardInUse(false);
   for (Element* e = hitTest(stage_, p); e; e = e->parent()) {
     if (e->wantsWheel()) {
       Element::PointerEvent ev{Element::PointerEvent::Type::Wheel, p};
@@ -116,19 +150,35 @@ void InputRouter::wheel(Point p, double lines) {
   }
 }
 
-void InputRouter::key(const KeyEvent& key) {
+bool InputRouter::key(const KeyEvent& key) {
+  stage_.setKeyboardInUse(true);
   if (key.key == "Tab" && !key.ctrl && !key.alt) {
     stage_.focusNext(key.shift);
-    return;
+    return true;
   }
   if (TextField* f = stage_.focus()) {
     if (!f->shown()) {
       stage_.setFocus(nullptr);
-      return;
+    } else {
+      if (f->handleKey(key, clipboard_ ? clipboard_ : std::function<std::string()>([] {
+                         return std::string();
+                       })))
+        return true;
+      // Typed into the field, never also an answer or a press.
+      if (isPrintable(key)) return true;
     }
-    f->handleKey(
-        key, clipboard_ ? clipboard_ : std::function<std::string()>([] { return std::string(); }));
   }
+  // A key held down repeats for typing, not for pressing.
+  if (key.repeat) return false;
+  if (Element* b = stage_.focusedButton()) {
+    if (!reachable(*b) || !b->hasClickHandler()) {
+      stage_.setFocusedButton(nullptr);
+    } else if (pressesButton(key)) {
+      b->click();
+      return true;
+    }
+  }
+  return stage_.dispatchKey(key);
 }
 
 void InputRouter::textInput(std::string_view utf8) {

@@ -30,7 +30,11 @@ class InputRouter {
   void pointerDown(Point p, Modifiers held = {});
   void pointerUp(Point p);
   void wheel(Point p, double lines);
-  void key(const KeyEvent& key);
+  /// Tab moves focus; then the focused field, the focused button (Enter or
+  /// Space presses it) and the stage's key handlers, newest first, get the key.
+  /// A printable key belongs to the focused field, which gets its text as text
+  /// input. True when something used the key.
+  bool key(const KeyEvent& key);
   void textInput(std::string_view utf8);
 
   Stage& stage() const { return stage_; }
@@ -52,6 +56,11 @@ class InputRouter {
   /// Where a click at p lands: the hit, or its outermost ancestor that takes
   /// its children's clicks as its own.
   static Element* clickTarget(Element& root, Point p);
+  /// A button: it takes clicks and shows the hand over it.
+  static bool isButton(const Element& e);
+  /// A click at the middle of `e` would act on it: it is shown, nothing covers
+  /// it there, and no other button or field inside it takes the click.
+  static bool reachable(Element& e);
 
  private:
   void updateCursor(Point p);

@@ -19,6 +19,7 @@ class TextEditor;
 struct KeyEvent {
   std::string key;  ///< SDL key name: "Backspace", "Left", "A", "Tab", ...
   bool ctrl = false, shift = false, alt = false;
+  bool repeat = false;  ///< sent again by a key held down
 };
 
 class TextField : public Element, public Scrollable {

@@ -166,16 +166,15 @@ bool SdlWindow::pumpInput(InputRouter& in) {
           toggleFullscreen();
           break;
         }
-        if (sym == SDLK_ESCAPE && fullscreen_) {
-          toggleFullscreen();
-          break;
-        }
         KeyEvent k;
         k.key = SDL_GetKeyName(sym);
         k.ctrl = mod & KMOD_CTRL;
         k.shift = mod & KMOD_SHIFT;
         k.alt = mod & KMOD_ALT;
-        in.key(k);
+        k.repeat = ev.key.repeat != 0;
+        // Escape is the game's first (it goes home); full screen ends with it
+        // only where the game has no use for it.
+        if (!in.key(k) && sym == SDLK_ESCAPE && fullscreen_ && !k.repeat) toggleFullscreen();
         break;
       }
       case SDL_TEXTINPUT:
