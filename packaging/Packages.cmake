@@ -28,8 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME golvix)
 # libcurl is opened only when the ranking is first used, so dpkg-shlibdeps cannot
-# see it.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libcurl4")
+# see it; espeak-ng's voices are data, read when something is first read aloud.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libcurl4, espeak-ng-data")
 set(CPACK_COMPONENT_GAME_DESCRIPTION
   "football game for learning the four operations of arithmetic
 Golvix teaches children of 7 to 11 addition, subtraction, multiplication and

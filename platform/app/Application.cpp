@@ -24,6 +24,7 @@
 #include "platform/sdl/SdlProcess.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TtfFonts.h"
+#include "platform/speech/EspeakSpeech.h"
 #include "platform/store/LocalStore.h"
 
 namespace platform {
@@ -220,17 +221,28 @@ bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& ar
   return true;
 }
 
+namespace {
+/// `$VAR`, or `~/FALLBACK` (an XDG base folder); empty when neither is known.
+std::filesystem::path xdgBase(const char* var, const char* fallback) {
+  const char* xdg = std::getenv(var);
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / fallback;
+  return {};
+}
+}  // namespace
+
 std::filesystem::path configFile(const std::string& programName) {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".config";
-  } else {
-    return {};
-  }
-  return base / programName / (programName + ".conf");
+  std::filesystem::path base = xdgBase("XDG_CONFIG_HOME", ".config");
+  return base.empty() ? base : base / programName / (programName + ".conf");
+}
+
+std::filesystem::path cacheDir(const std::string& programName) {
+  std::filesystem::path base = xdgBase("XDG_CACHE_HOME", ".cache");
+  if (!base.empty()) return base / programName;
+  std::error_code ec;
+  base = std::filesystem::temp_directory_path(ec);
+  return (ec ? std::filesystem::path("/tmp") : base) / programName;
 }
 
 std::map<std::string, std::string> readConfigFile(const std::filesystem::path& file) {
@@ -412,11 +424,13 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   else
     audio = std::make_unique<SdlAudio>(events, clock, &scheduler);
   stage("sound");
+  // Nothing of espeak-ng starts until something is first read aloud.
+  EspeakSpeech speech(events, cacheDir(name) / "fala");
 
   int code = 0;
   {
-    Runtime rt({clock, scheduler, events, *audio, http, *store, fonts}, *program.behaviours, assets,
-               settings);
+    Runtime rt({clock, scheduler, events, *audio, http, *store, fonts, &speech},
+               *program.behaviours, assets, settings);
     {
       auto* window = dynamic_cast<SdlWindow*>(backend.get());
       int w = 800, h = 600;

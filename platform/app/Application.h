@@ -103,6 +103,8 @@ bool parseOptions(const ProgramInfo& program, const std::vector<std::string>& ar
                   std::string* error);
 std::string usageText(const ProgramInfo& program);
 
+/// `$XDG_CACHE_HOME/NAME`, or `~/.cache/NAME`: what can be made again (spoken texts).
+std::filesystem::path cacheDir(const std::string& programName);
 /// `$XDG_CONFIG_HOME/NAME/NAME.conf`, or `~/.config/NAME/NAME.conf`.
 std::filesystem::path configFile(const std::string& programName);
 /// The `key=value` lines of a configuration file ('#' starts a comment line;

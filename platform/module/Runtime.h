@@ -24,6 +24,7 @@
 namespace platform {
 
 class Audio;
+class Speech;
 class HttpClient;
 class LocalStore;
 class FontSource;
@@ -59,6 +60,7 @@ struct RuntimeServices {
   HttpClient& http;
   LocalStore& store;
   FontSource& fonts;
+  Speech* speech = nullptr;  ///< none: nothing can be read aloud
 };
 
 class Runtime {
@@ -81,6 +83,8 @@ class Runtime {
   HttpClient& http() { return services_.http; }
   LocalStore& store() { return services_.store; }
   FontSource& fonts() { return services_.fonts; }
+  /// Text to speech, or null where there is none.
+  Speech* speech() { return services_.speech; }
   const Settings& settings() const { return settings_; }
   const BehaviourTable& behaviours() const { return behaviours_; }
 
