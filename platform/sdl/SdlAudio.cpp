@@ -83,6 +83,7 @@ void quietAlsa() {
 struct SdlAudio::Chunk {
   Mix_Chunk* chunk = nullptr;
   Micros length = 0;
+  std::uint64_t lastUse = 0;
 };
 
 // Reaches SdlAudio's private ended() from the plain callback below.
@@ -120,8 +121,13 @@ void onStreamFinished() {
 }
 }  // namespace
 
-SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle)
-    : queue_(mainQueue), clock_(clock), idle_(idle), alive_(std::make_shared<bool>(true)) {
+SdlAudio::SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle,
+                   std::size_t keepDecoded)
+    : queue_(mainQueue),
+      clock_(clock),
+      idle_(idle),
+      keepDecoded_(keepDecoded),
+      alive_(std::make_shared<bool>(true)) {
   {
     std::lock_guard lock(gLink.mutex);
     if (!gLink.queue) {
@@ -253,9 +259,37 @@ SdlAudio::~SdlAudio() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::size_t SdlAudio::decodedBytes() const {
+  std::size_t total = 0;
+  for (const auto& [file, c] : chunks_) total += c->chunk->alen;
+  return total;
+}
+
+void SdlAudio::forgetOldChunks() {
+  std::size_t total = decodedBytes();
+  while (total > keepDecoded_) {
+    auto oldest = chunks_.end();
+    for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+      bool playing = std::any_of(playbacks_.begin(), playbacks_.end(), [&](const auto& p) {
+        return p.second.mixerChannel != kStream && p.second.file == it->first;
+      });
+      if (!playing && (oldest == chunks_.end() || it->second->lastUse < oldest->second->lastUse))
+        oldest = it;
+    }
+    if (oldest == chunks_.end()) return;  // all of them are playing
+    total -= oldest->second->chunk->alen;
+    Mix_FreeChunk(oldest->second->chunk);
+    chunks_.erase(oldest);
+  }
+}
+
 const SdlAudio::Chunk* SdlAudio::load(const std::filesystem::path& file, std::string& error) {
   auto it = chunks_.find(file);
-  if (it != chunks_.end()) return it->second.get();
+  if (it != chunks_.end()) {
+    it->second->lastUse = ++uses_;
+    return it->second.get();
+  }
+  forgetOldChunks();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     error = "no such sound file: " + file.string();
@@ -268,6 +302,7 @@ const SdlAudio::Chunk* SdlAudio::load(const std::filesystem::path& file, std::st
   }
   auto c = std::make_unique<Chunk>();
   c->chunk = chunk;
+  c->lastUse = ++uses_;
   if (frequency_ > 0 && bytesPerFrame_ > 0)
     c->length = static_cast<Micros>(chunk->alen / static_cast<Uint32>(bytesPerFrame_)) * 1'000'000 /
                 frequency_;

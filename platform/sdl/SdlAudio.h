@@ -22,6 +22,10 @@ namespace platform {
 
 class SdlAudio final : public Audio {
  public:
+  /// Decoded sounds kept for their next play. Past this, the ones played longest
+  /// ago go: spoken texts are many, and each plays a few times at most.
+  static constexpr std::size_t kKeepDecoded = 24u << 20;
+
   /// Opens the audio device (or the dummy one) on a thread of its own, so the
   /// first frame never waits for it; the first play does. End events are posted to
   /// `mainQueue`; elapsed times read `clock`. Only one may be open at a time, as
@@ -29,7 +33,8 @@ class SdlAudio final : public Audio {
   /// With `idle`, the device is closed after a few seconds with nothing playing
   /// (an open device wakes the machine dozens of times a second) and opened
   /// again at the next play.
-  SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle = nullptr);
+  SdlAudio(EventQueue& mainQueue, const Clock& clock, Scheduler* idle = nullptr,
+           std::size_t keepDecoded = kKeepDecoded);
   ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -49,6 +54,8 @@ class SdlAudio final : public Audio {
   }
   /// The device is closed for now, to be opened at the next play.
   bool suspended() const { return suspended_; }
+  /// What the decoded sounds kept take, in bytes.
+  std::size_t decodedBytes() const;
 
  private:
   friend struct SdlAudioEnd;
@@ -74,6 +81,8 @@ class SdlAudio final : public Audio {
   PlayResult playStream(const std::filesystem::path& file, double volume,
                         std::function<void()> onEnd, Scope* scope);
   const Chunk* load(const std::filesystem::path& file, std::string& error);
+  /// Frees decoded sounds played longest ago, beyond what is worth keeping.
+  void forgetOldChunks();
   /// A mixer channel reported its sound done; runs on the main thread.
   void ended(int mixerChannel, Channel channel);
   void halt(Channel channel);
@@ -90,12 +99,14 @@ class SdlAudio final : public Audio {
   bool opened_ = false;  ///< what the opening thread found
   bool suspended_ = false;
   Scheduler* idle_ = nullptr;
+  std::size_t keepDecoded_;
   Scheduler::TimerId idleTimer_ = 0;
   std::string openError_;
   int frequency_ = 0;
   int bytesPerFrame_ = 0;
   std::shared_ptr<bool> alive_;
   std::map<std::filesystem::path, std::unique_ptr<Chunk>> chunks_;
+  std::uint64_t uses_ = 0;
   std::map<Channel, Playback> playbacks_;
   ::_Mix_Music* stream_ = nullptr;  ///< the long sound loaded on the music stream
   std::filesystem::path streamFile_;

@@ -260,5 +260,45 @@ TEST_F(SdlAudioTest, TheDeviceClosesAfterSilenceAndOpensAgainForTheNextSound) {
   EXPECT_FALSE(audio.suspended());
 }
 
+TEST_F(SdlAudioTest, DecodedSoundsBeyondWhatIsKeptGoOldestFirstButNeverWhilePlaying) {
+  // Many different sounds, as spoken texts are: what stays decoded is bounded.
+  char dirTemplate[] = "/tmp/golvix-decoded-XXXXXX";
+  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  fs::path dir = dirTemplate;
+  std::vector<fs::path> files;
+  for (int i = 0; i < 6; ++i) {
+    files.push_back(dir / ("fala" + std::to_string(i) + ".mp3"));
+    fs::copy_file(kTone, files.back());
+  }
+  std::size_t each = 0;
+  {
+    SdlAudio one(queue, clock);
+    ASSERT_TRUE(one.open());
+    ASSERT_TRUE(one.play(files[0], 1, nullptr, nullptr).ok());
+    each = one.decodedBytes();
+    one.stopAll();
+  }
+  ASSERT_GT(each, 0u);
+
+  {
+    SdlAudio audio(queue, clock, nullptr, each * 2);
+    ASSERT_TRUE(audio.open());
+    for (const auto& f : files) {
+      auto r = audio.play(f, 1, nullptr, nullptr);
+      ASSERT_TRUE(r.ok()) << r.error;
+      audio.stop(r.channel);
+    }
+    EXPECT_LE(audio.decodedBytes(), each * 3) << "at most what is kept and the newest";
+
+    audio.stopAll();
+    std::vector<Channel> playing;
+    for (const auto& f : files) playing.push_back(audio.play(f, 1, nullptr, nullptr).channel);
+    EXPECT_EQ(audio.decodedBytes(), each * files.size()) << "a sound playing is never freed";
+    for (Channel c : playing) EXPECT_TRUE(audio.isPlaying(c));
+    audio.stopAll();
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace platform
