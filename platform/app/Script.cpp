@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/Audio.h"
+#include "platform/audio/Speech.h"
 #include "platform/backend/Backend.h"
 #include "platform/display/Clip.h"
 #include "platform/display/TextEditor.h"
@@ -101,6 +104,7 @@ bool ScriptRunner::run(const std::string& rawLine, std::string* error) {
       *error = cmd + " takes a whole number";
       return false;
     }
+    waitForSpeech();
     if (cmd == "wait")
       advanceVirtual(rt_, clock_, grid_, clock_.now() + *n * 1000);
     else
@@ -145,6 +149,18 @@ bool ScriptRunner::run(const std::string& rawLine, std::string* error) {
   rt_.collect();
   backend_.present(rt_.stage());
   return true;
+}
+
+void ScriptRunner::waitForSpeech() {
+  Speech* speech = rt_.speech();
+  if (!speech) return;
+  // In real time a text is spoken while the game goes on; on the virtual clock
+  // the game would run ahead of it, so time stands still until it is ready.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (speech->busy() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  rt_.events().drain();
+  rt_.collect();
 }
 
 bool ScriptRunner::click(const std::string& combination, std::string* error) {

@@ -37,6 +37,8 @@ class ScriptRunner {
   /// A real pointer press and release, so a covered element does not get it.
   void pressAndRelease(Point p, Modifiers held = {});
   bool key(const std::string& combination, std::string* error);
+  /// Lets texts being spoken become ready before time moves on.
+  void waitForSpeech();
   void dump();
   void sounds();
   /// Live objects, timers, sounds, open files and memory, for soak runs.

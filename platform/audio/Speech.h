@@ -24,6 +24,9 @@ class Speech {
   /// thread, unless `scope` was cancelled first (which also drops the work).
   virtual void synthesise(std::string text, std::string voice,
                           std::function<void(SpeechResult)> done, Scope* scope) = 0;
+  /// Some request is still being spoken (its result not yet posted). Scripts on
+  /// the virtual clock wait for it, as real time would have.
+  virtual bool busy() const = 0;
 };
 
 }  // namespace platform

@@ -169,6 +169,8 @@ void Stage::addKeyHandler(KeyHandler handler, Scope* scope) {
 void Stage::addKeyShortcut(std::vector<std::string> keys, Element& target, std::string badge,
                            Scope* scope) {
   if (scope && scope->cancelled()) return;
+  // Shortcuts whose targets are gone (dialogs closed long ago) are dropped here.
+  std::erase_if(keyEntries_, [](const auto& e) { return !e.second.handler && !e.second.target; });
   std::uint64_t id = nextKeyId_++;
   KeyEntry& e = keyEntries_[id];
   e.keys = std::move(keys);
@@ -208,11 +210,14 @@ bool Stage::dispatchKey(const KeyEvent& key) {
 
 std::vector<Stage::KeyTarget> Stage::keyTargets() const {
   std::vector<KeyTarget> out;
-  if (TextField* f = focus_.get(); f && f->shown())
-    out.push_back({f, "", true});
-  else if (Element* b = focusedButton_.get(); b && InputRouter::reachable(*b))
-    out.push_back({b, "", true});
   std::set<std::string> taken;
+  if (TextField* f = focus_.get(); f && f->shown()) {
+    out.push_back({f, "", true});
+  } else if (Element* b = focusedButton_.get(); b && InputRouter::reachable(*b)) {
+    // Enter and Space press the focused button, not a shortcut's.
+    out.push_back({b, "Enter", true});
+    taken = {"Return", "Enter", "Keypad Enter", "Space"};
+  }
   for (auto it = keyEntries_.rbegin(); it != keyEntries_.rend(); ++it) {
     const KeyEntry& e = it->second;
     Element* target = e.target.get();

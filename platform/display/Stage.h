@@ -96,7 +96,7 @@ class Stage final : public Element {
 
   struct KeyTarget {
     Element* element;
-    std::string badge;  ///< "" for the focused element without a shortcut
+    std::string badge;  ///< its key ("Enter" for a focused button); "" for a focused field
     bool focused;
   };
   /// What keys act on now: the focused field or button, and the targets of the

@@ -131,6 +131,7 @@ void EspeakSpeech::synthesise(std::string text, std::string voice,
     it->second.cancelled->store(true);
     waiting_.erase(it);
   });
+  unposted_.fetch_add(1);
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({id, std::move(text), std::move(voice), std::move(cancelled)});
@@ -157,13 +158,15 @@ void EspeakSpeech::run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
-    if (job.cancelled->load()) continue;
-    SpeechResult result = speak(job);
-    if (job.cancelled->load()) continue;
-    queue_.post([this, alive = std::weak_ptr<bool>(alive_), id = job.id,
-                 result = std::move(result)]() mutable {
-      if (alive.lock()) finished(id, std::move(result));
-    });
+    if (!job.cancelled->load()) {
+      SpeechResult result = speak(job);
+      if (!job.cancelled->load())
+        queue_.post([this, alive = std::weak_ptr<bool>(alive_), id = job.id,
+                     result = std::move(result)]() mutable {
+          if (alive.lock()) finished(id, std::move(result));
+        });
+    }
+    unposted_.fetch_sub(1);
   }
   if (started_) espeak_Terminate();
 }

@@ -32,6 +32,7 @@ class EspeakSpeech final : public Speech {
 
   void synthesise(std::string text, std::string voice, std::function<void(SpeechResult)> done,
                   Scope* scope) override;
+  bool busy() const override { return unposted_.load() > 0; }
 
   /// Where a text in a voice is kept: the same text always has the same file.
   std::filesystem::path fileFor(const std::string& text, const std::string& voice) const;
@@ -69,6 +70,8 @@ class EspeakSpeech final : public Speech {
   std::deque<Job> jobs_;
   bool stopping_ = false;
   std::thread thread_;
+  /// Requests taken whose results are not posted yet.
+  std::atomic<int> unposted_{0};
 
   // The speaking thread only.
   bool started_ = false;
