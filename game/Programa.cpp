@@ -3,6 +3,7 @@
 #include "game/Fontes.h"
 #include "ranking/EnderecoBase.h"
 #include "records/ComandoRelatorio.h"
+#include "shell/LeituraEmVozAlta.h"
 
 namespace golvix {
 
@@ -18,6 +19,8 @@ platform::ProgramInfo programaGolvix(const platform::BehaviourTable& comportamen
   p.behaviours = &comportamentos;
   p.settings.push_back({kAjusteEnderecoRanking, "URL", "GOLVIX_RANKING_URL",
                         "base address of the ranking service", kEnderecoRankingPadrao});
+  p.settings.push_back({LeituraEmVozAlta::kAjuste, "yes|no", "GOLVIX_READ_ALOUD",
+                        "read questions and instructions aloud (Brazilian Portuguese)", "no"});
   p.commands.push_back(
       {"report",
        "print each player's parts and most missed questions, for teachers",

@@ -41,6 +41,7 @@ bool Fase::prepare(std::string* why) {
   Array_pergunta = std::move(banco->Array_pergunta);
   alternativa_ = std::move(banco->alternativa_);
   variantes = banco->variantes;
+  figurasDoBanco = std::move(banco->figuras);
   return true;
 }
 
@@ -103,6 +104,8 @@ void Fase::start() {
   if (botaoEstrela_e_) botaoEstrela_e_->setOnClick([this] { clickBtnEstrela(); }, &scope());
   if (Element* b = find("botaoErro")) b->setOnClick([this] { clickBotaoErro(); }, &scope());
   if (Element* b = find("botaoAcerto")) b->setOnClick([this] { clickBotaoAcerto(); }, &scope());
+  ligarTeclas();
+  carregadorMain->lerNaFase([this] { return textoParaLer(); }, scope());
 }
 
 void Fase::embaralharBaloes() {

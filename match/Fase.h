@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +86,12 @@ class Fase final : public platform::Module {
   std::vector<std::vector<std::string>> alternativa_;
   Variantes variantes;
 
+  /// [q]: the long division drawn for pictorial question q, from the bank.
+  std::vector<std::optional<Figura>> figurasDoBanco;
+  /// The question on show said aloud with its answers left to right, for the
+  /// shell's read-aloud button.
+  std::string textoParaLer() const;
+
   /// The pictures of the pictorial questions on show, by question number.
   std::map<std::uint32_t, platform::Ref<platform::Element>> figuras;
   /// Question q is a picture (a written-out division) instead of a text.
@@ -98,6 +105,8 @@ class Fase final : public platform::Module {
   /// The next question after a kick or a time-out, or the phase end after the
   /// last one.
   void proximaPergunta(DepoisDe depois);
+  /// Keys 1 to 4 press the answers at those places, as a click would.
+  void ligarTeclas();
   void mostrarFigura();
   /// Takes the question's picture off, when it has one.
   void removerFigura();

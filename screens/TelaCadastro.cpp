@@ -58,6 +58,10 @@ void TelaCadastro::start() {
   }
   avancar_ = Botao(
       form->find("btnAvancar"), [this] { clickBtnAvancar(); }, &scope());
+  // Enter submits the form, but only while Advance is enabled: it presses it as
+  // a click would. Tab goes through the list, the fields and the buttons.
+  if (Element* b = avancar_.element())
+    runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, *b, "Enter", &scope());
   apagar_ = Botao(
       form->find("btnApagar"), [this] { clickBtnApagar(); }, &scope());
 

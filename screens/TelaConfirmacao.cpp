@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/module/Module.h"
+#include "platform/module/Runtime.h"
 
 namespace golvix {
 
@@ -26,6 +27,10 @@ bool TelaConfirmacao::abrir(Module& tela, std::function<void()> sim, std::functi
   if (!btnSim || !btnNao) logError("the confirmation dialog lacks its buttons");
   if (btnSim) btnSim->setOnClick(answer(sim), &tela.scope());
   if (btnNao) btnNao->setOnClick(answer(nao), &tela.scope());
+  // Enter and Escape answer No: a key pressed in passing never deletes anything.
+  if (btnNao)
+    tela.runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter", "Escape"}, *btnNao,
+                                          "Enter", &tela.scope());
   return true;
 }
 

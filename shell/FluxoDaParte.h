@@ -4,8 +4,11 @@
 // soundtrack's lowering for a kick. What the start/continue screen and the
 // phase screens reach.
 
+#include <functional>
 #include <optional>
+#include <string>
 
+#include "platform/core/Scope.h"
 #include "shell/RegistrosDoJogador.h"
 #include "shell/ResultadoDaFase.h"
 #include "shell/U32.h"
@@ -32,6 +35,9 @@ class FluxoDaParte {
   virtual void removerEscolhaFases() = 0;
   virtual void diminuirSomTrilha() = 0;
   virtual void aumentarSomTrilha() = 0;
+  /// What the read-aloud button over a phase reads, asked when it is pressed:
+  /// the phase hands it over at its start, for as long as `escopo` lives.
+  virtual void lerNaFase(std::function<std::string()> texto, platform::Scope& escopo) = 0;
 
   /// The records the phase end writes into.
   virtual RegistrosDoJogador& registros() = 0;

@@ -43,6 +43,7 @@ void Shell::start() {
   btnHome = find("btnHome");
   btnSair = find("btnSair");
   btnSom = findAs<Clip>("btnSom");
+  btnLer = findAs<Clip>("btnLer");
   btnTrocarUsuario = find("btnTrocarUsuario");
   score = find("score");
   ranking = find("ranking");
@@ -52,6 +53,15 @@ void Shell::start() {
 
   if (btnHome) btnHome->hide();
   if (btnSom) btnSom->setHandCursor(true);
+  leitura_ = std::make_unique<LeituraEmVozAlta>(runtime(), [this](bool f) { leituraMudou(f); });
+  aneis_ = std::make_unique<AneisDeFoco>(runtime().stage(), root(), scope(),
+                                         [this] { return createSymbol("anelCanto"); });
+  if (btnLer) {
+    btnLer->hide();
+    btnLer->setHandCursor(true);
+  }
+  // Escape goes home wherever the home button is shown, as a click on it would.
+  if (btnHome) runtime().stage().addKeyShortcut({"Escape"}, *btnHome, "Esc", &scope());
 
   tocarSomTrilha();
   recebeValor();
@@ -66,6 +76,7 @@ void Shell::start() {
   wire(btnHome, &Shell::clickBtn_home);
   wire(btnSair, &Shell::clickBtn_sair);
   wire(btnSom, &Shell::clickBtnSom);
+  wire(btnLer, &Shell::clickBtnLer);
   if (mcPrincipal) {
     wire(mcPrincipal->find("btnAdicao"), &Shell::clickBtn_adicao);
     wire(mcPrincipal->find("btnSubtracao"), &Shell::clickBtn_subtracao);

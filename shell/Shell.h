@@ -5,6 +5,8 @@
 // parent of their root and use its public fields and operations directly.
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "platform/display/Element.h"
 #include "platform/module/Module.h"
 #include "platform/module/Slot.h"
+#include "shell/AneisDeFoco.h"
 #include "shell/FluxoDaParte.h"
+#include "shell/LeituraEmVozAlta.h"
 #include "shell/RegistrosDoJogador.h"
 #include "shell/U32.h"
 
@@ -35,6 +39,9 @@ class Shell final : public platform::Module, public RegistrosDoJogador, public F
   platform::Element* btnHome = nullptr;
   platform::Element* btnSair = nullptr;
   platform::Clip* btnSom = nullptr;
+  /// Reads the question over a phase aloud (frame 1; frame 2 while reading),
+  /// shown over phases when reading aloud is on.
+  platform::Clip* btnLer = nullptr;
   platform::Element* btnTrocarUsuario = nullptr;
   platform::Element* score = nullptr;
   platform::Element* ranking = nullptr;
@@ -101,6 +108,14 @@ class Shell final : public platform::Module, public RegistrosDoJogador, public F
   void posicao2_btnSom();
   void setChildIndex_BtnSom();
 
+  // Reading aloud and keys
+  void lerNaFase(std::function<std::string()> texto, platform::Scope& escopo) override;
+  void clickBtnLer();
+  /// The instructions dialog's read-aloud button.
+  void clickBtnOuvir();
+  LeituraEmVozAlta& leitura() { return *leitura_; }
+  AneisDeFoco& aneisDeFoco() { return *aneis_; }
+
   // Player records
   void recebeValor() override;
   void gravaValor() override;
@@ -120,10 +135,26 @@ class Shell final : public platform::Module, public RegistrosDoJogador, public F
   void abrirComResultado(platform::Element& dialogo);
   void fecharDialogo(platform::Ref<platform::Element>& dialogo);
   void aplicarVolume();
+  /// The soundtrack's volume: the setting, and no louder than a voice needs
+  /// while something is read aloud.
+  double volumeDaTrilha() const;
   void trilhaTerminou();
+  /// Enter presses the dialog's main button.
+  void botaoPrincipal(platform::Element& botao);
+  void mostrarBtnOuvir(platform::Element& dialogo);
+  void mostrarBtnLer();
+  void leituraMudou(bool falando);
 
   platform::Micros trilhaComecou_ = 0;
   bool trilhaFalhou_ = false;
+  std::unique_ptr<LeituraEmVozAlta> leitura_;
+  std::unique_ptr<AneisDeFoco> aneis_;
+  /// What the phase on show reads, while it lives.
+  std::function<std::string()> textoDaFase_;
+  platform::Scope* escopoDaFase_ = nullptr;
+  platform::ScopedWork faseLida_;
+  /// Lives as long as the instructions dialog on show: its reading goes with it.
+  std::unique_ptr<platform::Scope> escopoInstrucoes_;
 };
 
 }  // namespace golvix

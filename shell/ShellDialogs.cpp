@@ -79,7 +79,11 @@ void Shell::telaInstrucoes() {
     gravaValor();
   }
   abrirComResultado(*d);
-  if (Element* ok = d->find("btnOK")) ok->setOnClick([this] { clickBtnInstrucoes(); }, &scope());
+  if (Element* ok = d->find("btnOK")) {
+    ok->setOnClick([this] { clickBtnInstrucoes(); }, &scope());
+    botaoPrincipal(*ok);
+  }
+  mostrarBtnOuvir(*d);
 }
 
 void Shell::clickBtnInstrucoes() {
@@ -88,6 +92,7 @@ void Shell::clickBtnInstrucoes() {
     attach_sequenciaCorreta();
     posicao2_btnSom();
     setChildIndex_BtnSom();
+    mostrarBtnLer();
   } else {
     removerEscolhaFases();
     if (btnHome) btnHome->hide();
@@ -101,7 +106,10 @@ void Shell::funcaoErro() {
   Element* d = novoDialogo("caixaErro");
   if (!d) return;
   mcTelaErro = Ref<Element>(d);
-  if (Element* ok = d->find("btnOK")) ok->setOnClick([this] { clickBtnErro(); }, &scope());
+  if (Element* ok = d->find("btnOK")) {
+    ok->setOnClick([this] { clickBtnErro(); }, &scope());
+    botaoPrincipal(*ok);
+  }
 }
 
 void Shell::clickBtnErro() {
@@ -116,8 +124,10 @@ void Shell::telaParabens() {
     mcTelaAcerto = Ref<Element>(d);
     // The instructions that follow open with the line as well: not consumed here.
     mostrarResultadoNoDialogo(*d);
-    if (Element* b = d->find("btnContinuar"))
+    if (Element* b = d->find("btnContinuar")) {
       b->setOnClick([this] { clickBtnParabens(); }, &scope());
+      botaoPrincipal(*b);
+    }
   }
   valor_pergunta = 1;
   quantidadeAcertos = 0;

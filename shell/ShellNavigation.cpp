@@ -1,6 +1,7 @@
 // Opening and closing the one full-screen module, the wait screen between
 // them, the stacking of the top-bar buttons over them, and the home button.
 
+#include "platform/display/Clip.h"
 #include "platform/module/Slot.h"
 #include "shell/Shell.h"
 
@@ -67,6 +68,7 @@ void Shell::removerEscolhaFases() {
     slot->remove();
   }
   posicao1_btnSom();
+  if (btnLer) btnLer->hide();
 }
 
 void Shell::chamaTelaEspera() {

@@ -2,6 +2,8 @@
 // lowered during kicks, muted and unmuted by the sound button. It concerns the
 // soundtrack only: the screens' own sounds keep their volumes.
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/display/Clip.h"
 #include "platform/module/Runtime.h"
@@ -17,10 +19,12 @@ constexpr double kRetryMs = 60000;
 // An end this soon after the start (a broken or empty file) waits before the
 // next start, so it never spins.
 constexpr Micros kShortestPlay = 1'000'000;
+// Under a voice reading aloud, the music as low as under a kick.
+constexpr double kVolumeComVoz = 0.3;
 }  // namespace
 
 void Shell::tocarSomTrilha() {
-  PlayResult r = playSound("sounds/trilha.mp3", volumeControl, [this] { trilhaTerminou(); });
+  PlayResult r = playSound("sounds/trilha.mp3", volumeDaTrilha(), [this] { trilhaTerminou(); });
   if (!r.ok()) {
     channel2 = 0;
     if (!trilhaFalhou_)
@@ -42,8 +46,12 @@ void Shell::trilhaTerminou() {
   tocarSomTrilha();
 }
 
+double Shell::volumeDaTrilha() const {
+  return leitura_ && leitura_->falando() ? std::min(volumeControl, kVolumeComVoz) : volumeControl;
+}
+
 void Shell::aplicarVolume() {
-  if (channel2) runtime().audio().setVolume(channel2, volumeControl);
+  if (channel2) runtime().audio().setVolume(channel2, volumeDaTrilha());
 }
 
 void Shell::diminuirSomTrilha() {
