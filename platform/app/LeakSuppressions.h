@@ -1,6 +1,6 @@
 #pragma once
 // Under the address sanitizer, memory these libraries keep in caches for the
-// whole process (fonts above all) and never free at exit is reported as a
+// whole process (fonts above all, the speech voice) and never free at exit is reported as a
 // leak. It is not ours to free; programs built with the sanitizer tell it so.
 
 namespace platform {
@@ -15,7 +15,8 @@ inline const char* thirdPartyLeaks() {
          "leak:libgobject-2.0.so\n"
          "leak:librsvg-2.so\n"
          "leak:libcairo.so\n"
-         "leak:libfreetype.so\n";
+         "leak:libfreetype.so\n"
+         "leak:libespeak-ng.so\n";
 }
 
 }  // namespace platform

@@ -73,6 +73,20 @@ bool writeWav(const fs::path& file, const std::vector<short>& samples, int rate)
   return static_cast<bool>(out);
 }
 
+/// espeak-ng is one per process, and once ended it cannot start again: it
+/// starts with the first text spoken and stays until the process ends.
+struct Engine {
+  std::mutex mutex;  ///< one text at a time, whoever asks
+  bool tried = false;
+  std::string error;
+  int rate = 22050;
+  std::string voice;
+};
+Engine& engine() {
+  static Engine* e = new Engine;  // never destroyed: threads may speak until exit
+  return *e;
+}
+
 void level(std::vector<short>& samples) {
   if (samples.empty()) return;
   double sum = 0, peak = 0;
@@ -168,7 +182,6 @@ void EspeakSpeech::run() {
     }
     unposted_.fetch_sub(1);
   }
-  if (started_) espeak_Terminate();
 }
 
 SpeechResult EspeakSpeech::speak(const Job& job) {
@@ -179,21 +192,23 @@ SpeechResult EspeakSpeech::speak(const Job& job) {
     fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
     return {file, {}};
   }
-  if (!started_ && startError_.empty()) {
+  Engine& e = engine();
+  std::lock_guard lock(e.mutex);
+  if (!e.tried) {
+    e.tried = true;
     int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     if (rate <= 0) {
-      startError_ = "espeak-ng cannot start (is espeak-ng-data installed?)";
+      e.error = "espeak-ng cannot start (is espeak-ng-data installed?)";
     } else {
-      started_ = true;
-      sampleRate_ = rate;
+      e.rate = rate;
       espeak_SetSynthCallback(collect);
     }
   }
-  if (!started_) return {{}, startError_};
-  if (job.voice != voice_) {
+  if (!e.error.empty()) return {{}, e.error};
+  if (job.voice != e.voice) {
     if (espeak_SetVoiceByName(job.voice.c_str()) != EE_OK)
       return {{}, "espeak-ng has no voice '" + job.voice + "'"};
-    voice_ = job.voice;
+    e.voice = job.voice;
     espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
   }
   std::vector<short> samples;
@@ -201,10 +216,13 @@ SpeechResult EspeakSpeech::speak(const Job& job) {
   tCancelled = job.cancelled.get();
   espeak_ERROR err = espeak_Synth(job.text.c_str(), job.text.size() + 1, 0, POS_CHARACTER, 0,
                                   espeakCHARS_UTF8, nullptr, nullptr);
-  espeak_Synchronize();
   tSamples = nullptr;
   tCancelled = nullptr;
-  if (job.cancelled->load()) return {{}, "cancelled"};
+  if (job.cancelled->load()) {
+    // Stopped halfway: what espeak-ng still holds of the text goes.
+    espeak_Cancel();
+    return {{}, "cancelled"};
+  }
   if (err != EE_OK) return {{}, "espeak-ng could not speak the text"};
   if (samples.empty()) return {{}, "espeak-ng made no sound of the text"};
   level(samples);
@@ -213,7 +231,7 @@ SpeechResult EspeakSpeech::speak(const Job& job) {
   // Written aside and renamed, so a half-written file is never taken for a spoken one.
   fs::path part = file;
   part += ".part";
-  if (!writeWav(part, samples, sampleRate_)) {
+  if (!writeWav(part, samples, e.rate)) {
     fs::remove(part, ec);
     return {{}, "cannot write " + part.string()};
   }

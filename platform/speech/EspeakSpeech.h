@@ -72,12 +72,6 @@ class EspeakSpeech final : public Speech {
   std::thread thread_;
   /// Requests taken whose results are not posted yet.
   std::atomic<int> unposted_{0};
-
-  // The speaking thread only.
-  bool started_ = false;
-  std::string startError_;
-  int sampleRate_ = 22050;
-  std::string voice_;
 };
 
 }  // namespace platform
