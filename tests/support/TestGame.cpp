@@ -11,6 +11,7 @@
 #include "game/Fontes.h"
 #include "game/Programa.h"
 #include "platform/app/Script.h"
+#include "platform/audio/Speech.h"
 #include "platform/display/TextField.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/SilentAudio.h"
@@ -101,10 +102,11 @@ TestGame::TestGame(TestGameOptions options)
   store_ = LocalStore::open(dataDir_, clock_, "golvix.sqlite3");
   backend_ = std::make_unique<HeadlessBackend>(*fonts_);
   if (options.network) network_ = options.network(events_);
+  if (options.speech) speech_ = options.speech(events_);
   HttpClient& http = network_ ? *network_ : static_cast<HttpClient&>(http_);
   rt_ = std::make_unique<Runtime>(
-      RuntimeServices{clock_, scheduler_, events_, *audio_, http, *store_, *fonts_}, behaviours_,
-      assets, std::move(options.settings));
+      RuntimeServices{clock_, scheduler_, events_, *audio_, http, *store_, *fonts_, speech_.get()},
+      behaviours_, assets, std::move(options.settings));
   script_ = std::make_unique<ScriptRunner>(*rt_, *backend_, clock_, grid_, out_);
 }
 

@@ -20,6 +20,7 @@
 
 namespace platform {
 class LocalStore;
+class Speech;
 class TtfFonts;
 class HeadlessBackend;
 class ScriptRunner;
@@ -69,6 +70,8 @@ struct TestGameOptions {
   platform::Settings settings;
   /// A real network in place of the fake one, made on the game's event queue.
   std::function<std::unique_ptr<platform::HttpClient>(platform::EventQueue&)> network;
+  /// Text to speech, made on the game's event queue; none by default.
+  std::function<std::unique_ptr<platform::Speech>(platform::EventQueue&)> speech;
 
   static platform::BehaviourTable defaultBehaviours();
 };
@@ -83,6 +86,8 @@ class TestGame {
   platform::ManualClock& clock() { return clock_; }
   RecordingAudio& audio() { return *audio_; }
   platform::FakeHttpClient& http() { return http_; }
+  /// The speech the game was given, or null.
+  platform::Speech* speech() { return speech_.get(); }
   platform::LocalStore& store() { return *store_; }
   /// Where screenshots are drawn: their pixel size and fit can be set there.
   platform::HeadlessBackend& backend() { return *backend_; }
@@ -114,6 +119,7 @@ class TestGame {
   platform::EventQueue events_;
   platform::FakeHttpClient http_;
   std::unique_ptr<platform::HttpClient> network_;
+  std::unique_ptr<platform::Speech> speech_;
   std::unique_ptr<RecordingAudio> audio_;
   std::unique_ptr<platform::TtfFonts> fonts_;
   std::unique_ptr<platform::LocalStore> store_;
