@@ -13,7 +13,12 @@ void Abertura::start() {
   btStart_ = find("btStart");
   if (btStart_) btStart_->hide();
   applyGameDisplaySettings(runtime().stage());
-  if (btStart_) btStart_->setOnClick([this] { clickBtStart(); }, &scope());
+  if (btStart_) {
+    btStart_->setOnClick([this] { clickBtStart(); }, &scope());
+    // Enter starts too, once the button has come up: a child without a mouse gets in.
+    runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, *btStart_, "Enter",
+                                     &scope());
+  }
   defineAction("tocarSom_", [this] { tocarSom_(); });
   defineAction("mostrarBtStart", [this] { mostrarBtStart(); });
 }

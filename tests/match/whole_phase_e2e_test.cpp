@@ -84,5 +84,54 @@ TEST(WholePhase, ThirtyAnswersByTheShownTextsReachTheScoreCard) {
   EXPECT_EQ(next.finish(), 0);
 }
 
+TEST(WholePhase, ThirtyAnswersByKeysOneToFourWithNoPointerAtAll) {
+  TempDir data;
+  LiveGame game(data.path());
+  ASSERT_TRUE(game.running());
+  // Registration: Tab to each field (no player is listed yet), Enter to enter.
+  // Main menu: the third button is Multiplicação; then Começar, then Vamos lá.
+  for (const char* c : {"frames 200",      "key Return", "frames 3",           "key Tab",
+                        "type Lia Duarte", "key Tab",    "type lia@escola.br", "key Tab",
+                        "type 12",         "key Return", "frames 1",           "key Tab",
+                        "key Tab",         "key Tab",    "key Return",         "frames 2",
+                        "key Tab",         "key Return", "frames 2",           "key Return",
+                        "frames 2"})
+    game.run(c);
+
+  int rightAnswers = 0;
+  for (int q = 1; q <= 30; ++q) {
+    std::string question;
+    std::string cards[5];
+    for (const auto& j : game.shown()) {
+      std::string path = j["path"];
+      if (j["name"] == "textoPergunta") question = j["text"];
+      auto at = path.find("/alternativa");
+      if (j["name"] == "texto" && at != std::string::npos) cards[path[at + 12] - '0'] = j["text"];
+    }
+    int key = 0;
+    for (int k = 1; k <= 4; ++k)
+      if (valueOf(cards[k]) && valueOf(cards[k]) == valueOf(question)) key = k;
+    ASSERT_NE(key, 0) << "question " << q << ": " << question;
+    game.run("key " + std::to_string(key));
+    ++rightAnswers;
+    game.run("wait 3600");
+  }
+  EXPECT_EQ(rightAnswers, 30);
+  // The phase is over: the instructions of the next phase are on show.
+  EXPECT_EQ(game.text("textoPergunta"), "");
+  EXPECT_EQ(game.text("textoBemVindo"), "Lia Duarte");
+  game.run("exit");
+  EXPECT_EQ(game.finish(), 0);
+
+  LiveGame next(data.path());
+  for (const char* c : {"frames 200", "click btStart", "frames 3", "click mcBarra",
+                        "click btnAvancar", "click score", "frames 1", "wait 3100"})
+    next.run(c);
+  int points = std::stoi(next.text("pontos3"));
+  EXPECT_GE(points, 90) << "thirty right answers: 30 points and three stars of 20, and the time";
+  next.run("exit");
+  EXPECT_EQ(next.finish(), 0);
+}
+
 }  // namespace
 }  // namespace golvix::test
