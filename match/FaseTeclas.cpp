@@ -14,7 +14,7 @@ void Fase::ligarTeclas() {
     if (!card) continue;
     std::string tecla = std::to_string(i);
     // Only while the answers take clicks does a key press one.
-    runtime().stage().addKeyShortcut({tecla, "Keypad " + tecla}, *card, tecla, &scope());
+    runtime().stage().addKeyShortcut({tecla, "Keypad " + tecla}, *card, &scope());
   }
 }
 

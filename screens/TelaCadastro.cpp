@@ -61,7 +61,7 @@ void TelaCadastro::start() {
   // Enter submits the form, but only while Advance is enabled: it presses it as
   // a click would. Tab goes through the list, the fields and the buttons.
   if (Element* b = avancar_.element())
-    runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, *b, "Enter", &scope());
+    runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, *b, &scope());
   apagar_ = Botao(
       form->find("btnApagar"), [this] { clickBtnApagar(); }, &scope());
 

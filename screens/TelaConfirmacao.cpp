@@ -30,7 +30,7 @@ bool TelaConfirmacao::abrir(Module& tela, std::function<void()> sim, std::functi
   // Enter and Escape answer No: a key pressed in passing never deletes anything.
   if (btnNao)
     tela.runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter", "Escape"}, *btnNao,
-                                          "Enter", &tela.scope());
+                                          &tela.scope());
   return true;
 }
 

@@ -16,8 +16,7 @@ void Abertura::start() {
   if (btStart_) {
     btStart_->setOnClick([this] { clickBtStart(); }, &scope());
     // Enter starts too, once the button has come up: a child without a mouse gets in.
-    runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, *btStart_, "Enter",
-                                     &scope());
+    runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, *btStart_, &scope());
   }
   defineAction("tocarSom_", [this] { tocarSom_(); });
   defineAction("mostrarBtStart", [this] { mostrarBtStart(); });

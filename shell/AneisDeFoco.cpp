@@ -18,6 +18,16 @@ constexpr double kFolga = 3;
 constexpr double kBanda = 8;
 constexpr double kAro = 1.5;
 constexpr double kEtiqueta = 26;
+/// What the tag beside a ring says: the first of the keys as its key cap
+/// reads ("Enter", "Esc", "1"); nothing for a field, which takes typing.
+std::string etiqueta(const std::vector<std::string>& teclas) {
+  for (const auto& t : teclas) {
+    if (t == "Return" || t == "Enter" || t == "Keypad Enter") return "Enter";
+    if (t == "Escape") return "Esc";
+    if (t.size() == 1) return t;
+  }
+  return {};
+}
 }  // namespace
 
 AneisDeFoco::AneisDeFoco(Stage& stage, Element& pai, Scope& scope, Canto canto)
@@ -54,7 +64,7 @@ void AneisDeFoco::atualizar() {
       Rect caixa = alvo.element->worldBounds();
       if (caixa.empty()) continue;
       alvos.push_back(caixa);
-      teclas.push_back(alvo.badge);
+      teclas.push_back(etiqueta(alvo.keys));
     }
     auto caixas = bordas(alvos);
     for (std::size_t i = 0; i < caixas.size(); ++i) aneis.push_back({caixas[i], teclas[i]});

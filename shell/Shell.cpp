@@ -61,7 +61,7 @@ void Shell::start() {
     btnLer->setHandCursor(true);
   }
   // Escape goes home wherever the home button is shown, as a click on it would.
-  if (btnHome) runtime().stage().addKeyShortcut({"Escape"}, *btnHome, "Esc", &scope());
+  if (btnHome) runtime().stage().addKeyShortcut({"Escape"}, *btnHome, &scope());
 
   tocarSomTrilha();
   recebeValor();

@@ -82,7 +82,7 @@ void Shell::leituraMudou(bool falando) {
 }
 
 void Shell::botaoPrincipal(Element& botao) {
-  runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, botao, "Enter", &scope());
+  runtime().stage().addKeyShortcut({"Return", "Enter", "Keypad Enter"}, botao, &scope());
 }
 
 }  // namespace golvix

@@ -166,8 +166,7 @@ void Stage::addKeyHandler(KeyHandler handler, Scope* scope) {
   e.work = ScopedWork(scope, [this, id] { removeKeyEntry(id); });
 }
 
-void Stage::addKeyShortcut(std::vector<std::string> keys, Element& target, std::string badge,
-                           Scope* scope) {
+void Stage::addKeyShortcut(std::vector<std::string> keys, Element& target, Scope* scope) {
   if (scope && scope->cancelled()) return;
   // Shortcuts whose targets are gone (dialogs closed long ago) are dropped here.
   std::erase_if(keyEntries_, [](const auto& e) { return !e.second.handler && !e.second.target; });
@@ -175,7 +174,6 @@ void Stage::addKeyShortcut(std::vector<std::string> keys, Element& target, std::
   KeyEntry& e = keyEntries_[id];
   e.keys = std::move(keys);
   e.target = Ref<Element>(&target);
-  e.badge = std::move(badge);
   e.work = ScopedWork(scope, [this, id] { removeKeyEntry(id); });
   keyStateChanged_ = true;
 }
@@ -209,28 +207,30 @@ bool Stage::dispatchKey(const KeyEvent& key) {
 }
 
 std::vector<Stage::KeyTarget> Stage::keyTargets() const {
+  static const std::vector<std::string> kPress = {"Return", "Enter", "Keypad Enter", "Space"};
   std::vector<KeyTarget> out;
   std::set<std::string> taken;
   if (TextField* f = focus_.get(); f && f->shown()) {
-    out.push_back({f, "", true});
+    out.push_back({f, {}, true});
   } else if (Element* b = focusedButton_.get(); b && InputRouter::reachable(*b)) {
     // Enter and Space press the focused button, not a shortcut's.
-    out.push_back({b, "Enter", true});
-    taken = {"Return", "Enter", "Keypad Enter", "Space"};
+    out.push_back({b, kPress, true});
+    taken.insert(kPress.begin(), kPress.end());
   }
   for (auto it = keyEntries_.rbegin(); it != keyEntries_.rend(); ++it) {
     const KeyEntry& e = it->second;
     Element* target = e.target.get();
     if (!target || !target->hasClickHandler() || !InputRouter::reachable(*target)) continue;
-    bool any = false;
-    for (const auto& k : e.keys) any = taken.insert(k).second || any;
-    if (!any) continue;
+    std::vector<std::string> own;
+    for (const auto& k : e.keys)
+      if (taken.insert(k).second) own.push_back(k);
+    if (own.empty()) continue;
     auto same = std::find_if(out.begin(), out.end(),
                              [target](const KeyTarget& t) { return t.element == target; });
     if (same == out.end())
-      out.push_back({target, e.badge, false});
-    else if (same->badge.empty())
-      same->badge = e.badge;
+      out.push_back({target, std::move(own), false});
+    else
+      same->keys.insert(same->keys.end(), own.begin(), own.end());
   }
   return out;
 }

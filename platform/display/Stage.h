@@ -86,21 +86,22 @@ class Stage final : public Element {
   /// handlers, newest first, until one takes it. Gone when `scope` is cancelled.
   void addKeyHandler(KeyHandler handler, Scope* scope);
   /// Keys (by their names, "1", "Return") that press `target` as a click on it
-  /// would, while a click would reach it; `badge` names them beside the target
-  /// while the keyboard is in use ("1", "Enter"). Gone when `scope` is cancelled
-  /// or the target is.
-  void addKeyShortcut(std::vector<std::string> keys, Element& target, std::string badge,
-                      Scope* scope);
+  /// would, while a click would reach it. Gone when `scope` is cancelled or the
+  /// target is.
+  void addKeyShortcut(std::vector<std::string> keys, Element& target, Scope* scope);
   /// Offers a key to the handlers; true when one took it.
   bool dispatchKey(const KeyEvent& key);
 
   struct KeyTarget {
     Element* element;
-    std::string badge;  ///< its key ("Enter" for a focused button); "" for a focused field
+    /// The keys that press it now, by name: a focused button's Enter and Space,
+    /// a shortcut's keys that no newer shortcut or the focused button takes;
+    /// none for a focused field.
+    std::vector<std::string> keys;
     bool focused;
   };
   /// What keys act on now: the focused field or button, and the targets of the
-  /// shortcuts a key would press (a shortcut whose keys a newer one takes is left out).
+  /// shortcuts a key would press, newest first.
   std::vector<KeyTarget> keyTargets() const;
   /// Runs between events, when no handler runs, after the keyboard came into or
   /// out of use, focus moved, a shortcut came or went, or anything shown changed

@@ -150,9 +150,9 @@ TEST_F(KeysTest, EnterOrSpacePressTheFocusedButtonAndPointerUseHidesTheKeyboardS
 TEST_F(KeysTest, ShortcutsPressTheirTargetAsAClickWouldNewestFirst) {
   Scope screen, dialog;
   Shape& avancar = button("avancar", 0, 0);
-  stage.addKeyShortcut({"Return"}, avancar, "Enter", &screen);
+  stage.addKeyShortcut({"Return"}, avancar, &screen);
   Shape& home = button("home", 600, 0);
-  stage.addKeyShortcut({"Escape"}, home, "Esc", &screen);
+  stage.addKeyShortcut({"Escape"}, home, &screen);
 
   press("Return");
   press("Escape");
@@ -168,7 +168,7 @@ TEST_F(KeysTest, ShortcutsPressTheirTargetAsAClickWouldNewestFirst) {
   // A dialog over the screen: its own Enter wins, and what it covers is out of reach.
   stage.add<Shape>(800, 600, 0x000000);
   Shape& nao = button("nao", 300, 300);
-  stage.addKeyShortcut({"Return", "Escape"}, nao, "Enter", &dialog);
+  stage.addKeyShortcut({"Return", "Escape"}, nao, &dialog);
   press("Return");
   press("Escape");
   EXPECT_EQ(pressed, (std::vector<std::string>{"nao", "nao"}));
@@ -189,6 +189,23 @@ TEST_F(KeysTest, ShortcutsPressTheirTargetAsAClickWouldNewestFirst) {
   screen.cancel();
   press("Return");
   EXPECT_EQ(pressed.size(), 1u);
+}
+
+TEST_F(KeysTest, AFocusedButtonTakesEnterFromTheShortcutsAndTheyKeepTheirOtherKeys) {
+  Scope dialog;
+  Shape& sim = button("sim", 100, 300);
+  Shape& nao = button("nao", 300, 300);
+  stage.addKeyShortcut({"Return", "Escape"}, nao, &dialog);
+  press("Tab");
+  ASSERT_EQ(focused(), "sim");
+  auto targets = stage.keyTargets();
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0].element, &sim);
+  EXPECT_EQ(targets[1].element, &nao);
+  EXPECT_EQ(targets[1].keys, (std::vector<std::string>{"Escape"}));
+  press("Return");
+  press("Escape");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"sim", "nao"}));
 }
 
 TEST_F(KeysTest, HandlersRunNewestFirstUntilOneTakesTheKey) {
@@ -216,9 +233,9 @@ TEST_F(KeysTest, HandlersRunNewestFirstUntilOneTakesTheKey) {
 TEST_F(KeysTest, PrintableKeysStayWithTheFocusedFieldAndNeverPressAnything) {
   Scope s;
   Shape& card = button("alternativa1", 0, 300);
-  stage.addKeyShortcut({"1", "Keypad 1"}, card, "1", &s);
+  stage.addKeyShortcut({"1", "Keypad 1"}, card, &s);
   Shape& avancar = button("avancar", 0, 400);
-  stage.addKeyShortcut({"Return"}, avancar, "Enter", &s);
+  stage.addKeyShortcut({"Return"}, avancar, &s);
   TextField& numero = field("numero", 10);
   stage.setFocus(&numero);
   for (const char* k : {"1", "Keypad 1", "Space", "A"}) press(k);
@@ -238,10 +255,10 @@ TEST_F(KeysTest, TheStageSaysWhatTakesKeysBetweenEventsWhileTheKeyboardIsInUse) 
   told = 0;
   Shape& um = button("um", 0, 300);
   Shape& dois = button("dois", 200, 300);
-  stage.addKeyShortcut({"1"}, um, "1", &s);
-  stage.addKeyShortcut({"2"}, dois, "2", &s);
+  stage.addKeyShortcut({"1"}, um, &s);
+  stage.addKeyShortcut({"2"}, dois, &s);
   Shape& older = button("older", 400, 300);
-  stage.addKeyShortcut({"2"}, older, "2", &s);  // a newer "2" takes the key
+  stage.addKeyShortcut({"2"}, older, &s);  // a newer "2" takes the key
   stage.collectRemoved();
   EXPECT_EQ(told, 1) << "a new shortcut";
   stage.collectRemoved();
@@ -253,7 +270,7 @@ TEST_F(KeysTest, TheStageSaysWhatTakesKeysBetweenEventsWhileTheKeyboardIsInUse) 
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0].element, &older);
   EXPECT_EQ(targets[1].element, &um);
-  EXPECT_EQ(targets[1].badge, "1");
+  EXPECT_EQ(targets[1].keys, (std::vector<std::string>{"1"}));
 
   dois.hide();  // a change on the stage while the keyboard is in use
   stage.collectRemoved();
@@ -264,7 +281,9 @@ TEST_F(KeysTest, TheStageSaysWhatTakesKeysBetweenEventsWhileTheKeyboardIsInUse) 
   ASSERT_EQ(targets.size(), 1u) << "a blocked answer and a hidden one take no key";
   EXPECT_EQ(targets[0].element, &older);
   EXPECT_TRUE(targets[0].focused);
-  EXPECT_EQ(targets[0].badge, "Enter");
+  EXPECT_EQ(targets[0].keys,
+            (std::vector<std::string>{"Return", "Enter", "Keypad Enter", "Space", "2"}))
+      << "Enter and Space press the focused button, and it keeps its own key too";
 
   input.pointerDown({700, 10});
   stage.collectRemoved();
