@@ -147,9 +147,8 @@ TEST(Fala, EveryKindOfQuestionIsSaidAsAChildSaysIt) {
        "",
        Figura{"47", "5", "9", "2", F::Resto},
        {"2", "3", "1", "4"},
-       "quarenta e sete dividido por cinco dá nove e sobra quanto? Respostas: um, dois; dois, "
-       "três; "
-       "três, um; quatro, quatro."},
+       "quarenta e sete dividido por cinco dá nove e sobra quanto? Respostas: um, dois; "
+       "dois, três; três, um; quatro, quatro."},
       {"pictorial, the dividend missing",
        "",
        Figura{"47", "5", "9", "2", F::Dividendo},

@@ -28,6 +28,20 @@ std::optional<double> valueOf(const std::string& text) {
   return std::nullopt;
 }
 
+/// Thirty right answers: three stars of 20 on top of 30 points, and the seconds
+/// left on the clock the phase ended at ("00:ss:t").
+int pointsForThirtyRight(const std::string& time) {
+  int seconds = std::stoi(time.substr(3, 2)), tenths = std::stoi(time.substr(6));
+  return 90 + (tenths == 0 ? seconds - 1 : seconds);  // a second that has just ended is spent
+}
+
+/// The next run of the game on the same data, at the current player's score card.
+void openScoreCard(LiveGame& next) {
+  for (const char* c : {"frames 200", "click btStart", "frames 3", "click mcBarra",
+                        "click btnAvancar", "click score", "frames 1", "wait 3100"})
+    next.run(c);
+}
+
 TEST(WholePhase, ThirtyAnswersByTheShownTextsReachTheScoreCard) {
   TempDir data;
   LiveGame game(data.path());
@@ -70,15 +84,10 @@ TEST(WholePhase, ThirtyAnswersByTheShownTextsReachTheScoreCard) {
 
   // The next time the game starts, the card shows what the phase stored.
   LiveGame next(data.path());
-  for (const char* c : {"frames 200", "click btStart", "frames 3", "click mcBarra",
-                        "click btnAvancar", "click score", "frames 1", "wait 3100"})
-    next.run(c);
-  // Thirty right: three stars of 20 on top of 30 points, and the seconds left.
-  int seconds = std::stoi(time.substr(3, 2)), tenths = std::stoi(time.substr(6));
-  int bonus = tenths == 0 ? seconds - 1 : seconds;  // a second that has just ended is spent
-  EXPECT_EQ(next.text("pontos3"), std::to_string(90 + bonus)) << time;
+  openScoreCard(next);
+  EXPECT_EQ(next.text("pontos3"), std::to_string(pointsForThirtyRight(time))) << time;
   EXPECT_EQ(next.text("tempo3"), time);
-  EXPECT_EQ(next.text("pontuacaoFinal"), std::to_string(90 + bonus));
+  EXPECT_EQ(next.text("pontuacaoFinal"), std::to_string(pointsForThirtyRight(time)));
   EXPECT_EQ(next.text("nomeAluno"), "Lia Duarte");
   next.run("exit");
   EXPECT_EQ(next.finish(), 0);
@@ -98,7 +107,7 @@ TEST(WholePhase, ThirtyAnswersByKeysOneToFourWithNoPointerAtAll) {
                         "frames 2"})
     game.run(c);
 
-  int rightAnswers = 0;
+  std::string time;
   for (int q = 1; q <= 30; ++q) {
     std::string question;
     std::string cards[5];
@@ -113,10 +122,10 @@ TEST(WholePhase, ThirtyAnswersByKeysOneToFourWithNoPointerAtAll) {
       if (valueOf(cards[k]) && valueOf(cards[k]) == valueOf(question)) key = k;
     ASSERT_NE(key, 0) << "question " << q << ": " << question;
     game.run("key " + std::to_string(key));
-    ++rightAnswers;
+    if (q == 30) time = game.text("textoTimer");
     game.run("wait 3600");
   }
-  EXPECT_EQ(rightAnswers, 30);
+  ASSERT_EQ(time.size(), 7u) << time;
   // The phase is over: the instructions of the next phase are on show.
   EXPECT_EQ(game.text("textoPergunta"), "");
   EXPECT_EQ(game.text("textoBemVindo"), "Lia Duarte");
@@ -124,11 +133,8 @@ TEST(WholePhase, ThirtyAnswersByKeysOneToFourWithNoPointerAtAll) {
   EXPECT_EQ(game.finish(), 0);
 
   LiveGame next(data.path());
-  for (const char* c : {"frames 200", "click btStart", "frames 3", "click mcBarra",
-                        "click btnAvancar", "click score", "frames 1", "wait 3100"})
-    next.run(c);
-  int points = std::stoi(next.text("pontos3"));
-  EXPECT_GE(points, 90) << "thirty right answers: 30 points and three stars of 20, and the time";
+  openScoreCard(next);
+  EXPECT_EQ(next.text("pontos3"), std::to_string(pointsForThirtyRight(time))) << time;
   next.run("exit");
   EXPECT_EQ(next.finish(), 0);
 }
