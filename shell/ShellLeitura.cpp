@@ -43,10 +43,17 @@ void Shell::clickBtnOuvir() {
     leitura_->parar();
     return;
   }
+  // What the dialog shows, top to bottom: its title, the line with the result
+  // of the phase just played, the text.
   std::string texto;
-  if (Element* principal = d->child("mcPrincipal"))
-    if (auto* titulo = principal->findAs<TextField>("texto")) texto = titulo->text() + "\n\n";
-  if (auto* corpo = d->childAs<TextField>("texto")) texto += corpo->text();
+  auto juntar = [&texto](const TextField* t) {
+    if (t && !t->text().empty()) texto += t->text() + "\n\n";
+  };
+  if (Element* principal = d->child("mcPrincipal")) juntar(principal->findAs<TextField>("texto"));
+  if (Element* resultado = d->child("resultado"); resultado && resultado->visible())
+    for (const char* nome : {"textoResultado", "pontosResultado"})
+      juntar(resultado->findAs<TextField>(nome));
+  juntar(d->childAs<TextField>("texto"));
   leitura_->ler(partesDaFala(texto), *escopoInstrucoes_);
 }
 

@@ -83,6 +83,20 @@ TEST_F(ReadAloud, TheInstructionsAreReadAsTheDialogShowsThemAndStopWhenItCloses)
   EXPECT_DOUBLE_EQ(soundtrackVolume(), 1);
 }
 
+TEST_F(ReadAloud, AfterAPhaseItsResultIsReadBeforeTheNextInstructions) {
+  withReading();
+  openPhase(3, 1);
+  game().run("click botaoAcerto\nframes 2");
+  auto* linha = dynamic_cast<TextField*>(game().shownElement("textoResultado"));
+  ASSERT_NE(linha, nullptr) << "the next instructions open with the phase's result";
+  game().run("click btnOuvir\nwait 100");
+  ASSERT_GE(speech->requests.size(), 3u);
+  EXPECT_EQ(speech->requests[0].text, "Como jogar");
+  EXPECT_EQ(speech->requests[1].text, falaDoTexto(linha->text()));
+  EXPECT_NE(speech->requests[2].text.find("Pontos da fase"), std::string::npos)
+      << speech->requests[2].text;
+}
+
 TEST_F(ReadAloud, PressedAgainTheButtonStopsAndAFailedVoiceLeavesItReady) {
   withReading();
   toTheInstructions();
