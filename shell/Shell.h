@@ -147,14 +147,16 @@ class Shell final : public platform::Module, public RegistrosDoJogador, public F
 
   platform::Micros trilhaComecou_ = 0;
   bool trilhaFalhou_ = false;
+  /// Lives as long as the instructions dialog on show: its reading goes with it.
+  /// Declared before the reading, so that the reading goes first when the shell
+  /// does, quietly, while the display it would touch is being torn down.
+  std::unique_ptr<platform::Scope> escopoInstrucoes_;
   std::unique_ptr<LeituraEmVozAlta> leitura_;
   std::unique_ptr<AneisDeFoco> aneis_;
   /// What the phase on show reads, while it lives.
   std::function<std::string()> textoDaFase_;
   platform::Scope* escopoDaFase_ = nullptr;
   platform::ScopedWork faseLida_;
-  /// Lives as long as the instructions dialog on show: its reading goes with it.
-  std::unique_ptr<platform::Scope> escopoInstrucoes_;
 };
 
 }  // namespace golvix
