@@ -19,6 +19,12 @@ std::string falaDaPergunta(std::string_view pergunta, const std::optional<Figura
   static constexpr std::array<const char*, 4> kPosicoes = {"um", "dois", "três", "quatro"};
   std::string fala = figura && pergunta.empty() ? falaDaFigura(*figura) : falaDaConta(pergunta);
   if (!fala.empty() && fala.back() != '?') fala += '.';
+  // The question runs on its 15 seconds while it is read: answers that are plain
+  // numbers are left to the cards, and only sums or equations, which a panel
+  // showing one number cannot stand for, are read out.
+  bool contas = false;
+  for (const auto& r : respostas) contas = contas || r.find_first_of("x+-:?") != std::string::npos;
+  if (!contas) return fala;
   fala += " Respostas: ";
   for (std::size_t i = 0; i < respostas.size(); ++i) {
     fala += std::string(kPosicoes[i]) + ", " + falaDoTexto(respostas[i]);

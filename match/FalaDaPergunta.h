@@ -15,10 +15,11 @@ namespace golvix {
 /// "quanto": "quarenta e sete dividido por cinco dá nove e sobra quanto?".
 std::string falaDaFigura(const Figura& figura);
 
-/// "sete vezes oito. Respostas: um, cinquenta e seis; dois, quarenta e oito;
-/// três, cinquenta e quatro; quatro, sessenta e três." `pergunta` is the bank's
-/// text; a pictorial question (its text empty) is said by its `figura`.
-/// `respostas` are the texts at positions 1 to 4, left to right.
+/// "sete vezes oito." — a question whose answers are plain numbers, which the
+/// cards show; "quarenta e dois. Respostas: um, seis vezes sete; …" — one whose
+/// answers are sums or equations, read by their places in the goal. `pergunta`
+/// is the bank's text; a pictorial question (its text empty) is said by its
+/// `figura`. `respostas` are the texts at positions 1 to 4, left to right.
 std::string falaDaPergunta(std::string_view pergunta, const std::optional<Figura>& figura,
                            const std::array<std::string, 4>& respostas);
 

@@ -76,45 +76,37 @@ TEST(Fala, EveryKindOfQuestionIsSaidAsAChildSaysIt) {
        "7 x 8",
        std::nullopt,
        {"56", "48", "54", "63"},
-       "sete vezes oito. Respostas: um, cinquenta e seis; dois, quarenta e oito; três, cinquenta e "
-       "quatro; quatro, sessenta e três."},
+       "sete vezes oito."},
       {"division",
        "42:6",
        std::nullopt,
        {"7", "6", "8", "9"},
-       "quarenta e dois dividido por seis. Respostas: um, sete; dois, seis; três, oito; quatro, "
-       "nove."},
+       "quarenta e dois dividido por seis."},
       {"expression asking its value",
        "34 x 2 = ?",
        std::nullopt,
        {"68", "66", "86", "64"},
-       "trinta e quatro vezes dois é igual a quanto? Respostas: um, sessenta e oito; dois, "
-       "sessenta "
-       "e seis; três, oitenta e seis; quatro, sessenta e quatro."},
+       "trinta e quatro vezes dois é igual a quanto?"},
       {"three terms",
        "2 + 5 + 4 = ?",
        std::nullopt,
        {"11", "10", "12", "9"},
-       "dois mais cinco mais quatro é igual a quanto? Respostas: um, onze; dois, dez; três, doze; "
-       "quatro, nove."},
+       "dois mais cinco mais quatro é igual a quanto?"},
       {"missing second term",
        "12 + ? = 20",
        std::nullopt,
        {"8", "7", "9", "6"},
-       "doze mais quanto é igual a vinte? Respostas: um, oito; dois, sete; três, nove; quatro, "
-       "seis."},
+       "doze mais quanto é igual a vinte?"},
       {"missing minuend",
        "? - 5 = 9",
        std::nullopt,
        {"14", "4", "13", "15"},
-       "quanto menos cinco é igual a nove? Respostas: um, quatorze; dois, quatro; três, treze; "
-       "quatro, quinze."},
+       "quanto menos cinco é igual a nove?"},
       {"missing middle factor",
        "2 x ? x 10 = 60",
        std::nullopt,
        {"3", "6", "30", "4"},
-       "dois vezes quanto vezes dez é igual a sessenta? Respostas: um, três; dois, seis; três, "
-       "trinta; quatro, quatro."},
+       "dois vezes quanto vezes dez é igual a sessenta?"},
       {"target number: the answers are sums",
        "42",
        std::nullopt,
@@ -132,35 +124,28 @@ TEST(Fala, EveryKindOfQuestionIsSaidAsAChildSaysIt) {
        "31:6",
        std::nullopt,
        {"5,16", "5,1", "6,2", "5,06"},
-       "trinta e um dividido por seis. Respostas: um, cinco vírgula dezesseis; dois, cinco vírgula "
-       "um; três, seis vírgula dois; quatro, cinco vírgula zero seis."},
+       "trinta e um dividido por seis."},
       {"large numbers",
        "123456789:1000",
        std::nullopt,
        {"123456,7", "12345,6", "1234567,8", "123456"},
        "cento e vinte e três milhões quatrocentos e cinquenta e seis mil setecentos e oitenta e "
-       "nove dividido por mil. Respostas: um, cento e vinte e três mil quatrocentos e cinquenta e "
-       "seis vírgula sete; dois, doze mil trezentos e quarenta e cinco vírgula seis; três, um "
-       "milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete vírgula oito; quatro, "
-       "cento e vinte e três mil quatrocentos e cinquenta e seis."},
+       "nove dividido por mil."},
       {"pictorial, the remainder missing",
        "",
        Figura{"47", "5", "9", "2", F::Resto},
        {"2", "3", "1", "4"},
-       "quarenta e sete dividido por cinco dá nove e sobra quanto? Respostas: um, dois; "
-       "dois, três; três, um; quatro, quatro."},
+       "quarenta e sete dividido por cinco dá nove e sobra quanto?"},
       {"pictorial, the dividend missing",
        "",
        Figura{"47", "5", "9", "2", F::Dividendo},
        {"47", "45", "49", "42"},
-       "quanto dividido por cinco dá nove e sobra dois? Respostas: um, quarenta e sete; dois, "
-       "quarenta e cinco; três, quarenta e nove; quatro, quarenta e dois."},
+       "quanto dividido por cinco dá nove e sobra dois?"},
       {"pictorial, the divisor missing, with decimals",
        "",
        Figura{"4,5", "3", "1,5", "0", F::Divisor},
        {"3", "2", "4", "5"},
-       "quatro vírgula cinco dividido por quanto dá um vírgula cinco e sobra zero? Respostas: um, "
-       "três; dois, dois; três, quatro; quatro, cinco."},
+       "quatro vírgula cinco dividido por quanto dá um vírgula cinco e sobra zero?"},
   };
   for (const auto& c : casos)
     EXPECT_EQ(falaDaPergunta(c.pergunta, c.figura, c.respostas), c.falada) << c.tipo;
@@ -215,9 +200,11 @@ TEST(Fala, EveryQuestionOfTheShippedBanksIsSaidWithoutASignOrADigit) {
         const auto& alt = banco->alternativa_[q];
         std::string fala = falaDaPergunta(banco->Array_pergunta[q], banco->figuras[q],
                                           {alt[1], alt[2], alt[3], alt[4]});
-        bool sinal = fala.find_first_of("0123456789+=") != std::string::npos ||
-                     fala.find(" x ") != std::string::npos ||
-                     fala.find(':') != fala.find("Respostas:") + 9;
+        std::string semRotulo = fala;
+        if (auto at = semRotulo.find("Respostas:"); at != std::string::npos)
+          semRotulo.erase(at, 10);
+        bool sinal = semRotulo.find_first_of("0123456789+=:") != std::string::npos ||
+                     semRotulo.find(" x ") != std::string::npos;
         EXPECT_FALSE(sinal) << nome << " question " << q << ": " << fala;
       }
     }

@@ -112,7 +112,7 @@ TEST_F(ReadAloud, PressedAgainTheButtonStopsAndAFailedVoiceLeavesItReady) {
   EXPECT_DOUBLE_EQ(soundtrackVolume(), 1);
 }
 
-TEST_F(ReadAloud, ThePhaseButtonReadsTheQuestionWithItsAnswersAndHomeStopsIt) {
+TEST_F(ReadAloud, ThePhaseButtonReadsTheQuestionAndHomeStopsIt) {
   withReading();
   toTheInstructions();
   game().run("click btnOK\nframes 2");
