@@ -1,5 +1,6 @@
 #include "match/Banco.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -8,6 +9,19 @@
 namespace golvix {
 
 namespace {
+// A whole number from `menor` to `maior` in `j[campo]`, when there is one. It is
+// checked as a double before it becomes an int: a hand-typed 1e300 must be
+// refused, not converted out of range.
+bool inteiroEntre(const nlohmann::json& j, const char* campo, int menor, int maior, int* valor) {
+  if (!j.is_object() || !j.contains(campo)) return true;
+  const auto& n = j[campo];
+  if (!n.is_number()) return false;
+  const double d = n.get<double>();
+  if (d != std::trunc(d) || d < menor || d > maior) return false;
+  *valor = static_cast<int>(d);
+  return true;
+}
+
 std::optional<Figura> lerFigura(const nlohmann::json& j, std::string* why) {
   if (!j.is_object()) {
     *why = "must be an object";
@@ -91,21 +105,19 @@ std::optional<Banco> ler(const std::filesystem::path& file, std::string* error) 
   if (doc.contains("variantes")) {
     const auto& v = doc["variantes"];
     if (!v.is_object()) return fail("variantes must be an object");
+    // A phase has three stars to light and thirty questions to ask.
     if (v.contains("botaoAcerto")) {
       const auto& a = v["botaoAcerto"];
       b.variantes.acertoAtalho = a.value("acerto", 30.0);
-      b.variantes.estrelasAtalho = a.value("estrelas", 3);
+      if (!inteiroEntre(a, "estrelas", 0, 3, &b.variantes.estrelasAtalho))
+        return fail("botaoAcerto can set 0 to 3 stars");
     }
     b.variantes.abaixarTrilha = v.value("abaixarTrilha", true);
     b.variantes.parabensNoFim = v.value("parabensNoFim", false);
-    b.variantes.figurasDepoisDe = v.value("figurasDepoisDe", 0);
+    if (!inteiroEntre(v, "figurasDepoisDe", 0, Banco::kPerguntas, &b.variantes.figurasDepoisDe))
+      return fail("figurasDepoisDe must be 0 to 30");
   }
-  // A phase has three stars to light and thirty questions to ask.
-  if (b.variantes.estrelasAtalho < 0 || b.variantes.estrelasAtalho > 3)
-    return fail("botaoAcerto can set 0 to 3 stars");
   if (b.variantes.acertoAtalho < 0) return fail("botaoAcerto cannot set negative points");
-  if (b.variantes.figurasDepoisDe < 0 || b.variantes.figurasDepoisDe > Banco::kPerguntas)
-    return fail("figurasDepoisDe must be 0 to 30");
   // The phase shows a picture exactly for the questions after figurasDepoisDe.
   for (int q = 1; q <= Banco::kPerguntas; ++q) {
     bool figura = b.figuras[q].has_value();

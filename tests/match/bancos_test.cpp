@@ -122,6 +122,22 @@ TEST(BancoReader, KeepsTodaysFilesAndRefusesABadPicture) {
          b["variantes"]["botaoAcerto"] = {{"estrelas", 4}};
        }),
        "0 to 3 stars"},
+      // Far beyond an int: refused, never converted out of range.
+      {"four billion stars", com([&](json& b) {
+         b["variantes"]["botaoAcerto"] = {{"estrelas", 4e9}};
+       }),
+       "0 to 3 stars"},
+      {"half a star", com([&](json& b) {
+         b["variantes"]["botaoAcerto"] = {{"estrelas", 2.5}};
+       }),
+       "0 to 3 stars"},
+      {"figurasDepoisDe of 1e300", com([&](json& b) { b["variantes"]["figurasDepoisDe"] = 1e300; }),
+       "figurasDepoisDe must be 0 to 30"},
+      {"figurasDepoisDe past 2^32",
+       com([&](json& b) { b["variantes"]["figurasDepoisDe"] = 4294967296ull + 25; }),
+       "figurasDepoisDe must be 0 to 30"},
+      {"figurasDepoisDe written 25.0",
+       com([&](json& b) { b["variantes"]["figurasDepoisDe"] = 25.0; }), ""},
   };
   TempDir dir;
   for (const auto& c : casos) {
