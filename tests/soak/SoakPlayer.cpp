@@ -1,5 +1,7 @@
 #include "tests/soak/SoakPlayer.h"
 
+#include "records/ContagensPerguntas.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -121,6 +123,8 @@ Amostra SoakPlayer::medir(Onde onde, bool depoisDeFase) {
       auto s = nlohmann::json::parse(linha, nullptr, false);
       if (!s.is_discarded()) a.sons.push_back(s.value("file", ""));
     }
+    a.perguntasContadas =
+        loja("contagens_1").value(kChavePerguntas, nlohmann::json::array()).size();
   }
   amostras_.push_back(a);
   return a;

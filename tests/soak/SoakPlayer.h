@@ -32,8 +32,10 @@ struct Amostra {
   /// Taken on the main menu just after a phase was left.
   bool depoisDeFase = false;
   long elements = 0, modules = 0, timers = 0, tweens = 0, sounds = 0, fds = 0, rssKb = 0;
-  /// The files playing (taken on the main menu only).
+  /// Taken on the main menu only: the files playing, and how many questions
+  /// the player's counts hold.
   std::vector<std::string> sons;
+  std::size_t perguntasContadas = 0;
 };
 
 /// What the player did, for the report.

@@ -20,11 +20,13 @@ namespace golvix::test {
 namespace {
 
 constexpr long long kMinuto = 60'000;
-// The last minute's median memory may lie this far above the first's. Over five
-// virtual hours the median rose 64 kB in the first two (the allocator settling)
-// and then not at all; a leak of 100 bytes a question would pass 512 kB within
-// about an hour and a half, one of a kick's pictures in minutes.
+// The last minute's median memory may lie this far above the first's, beyond
+// what the game keeps by design: the counts of every question the player meets
+// for the first time (about 2 kB each in memory, as a value, as JSON and in
+// SQLite's cache, measured over ten virtual hours; twice that is allowed). A
+// leak of a kilobyte an answer would pass the bound within the hour.
 constexpr long kFolgaKb = 512;
+constexpr long kPorPerguntaKb = 4;
 
 long long minutosPedidos() {
   const char* n = std::getenv("GOLVIX_SOAK_MINUTES");
@@ -97,8 +99,10 @@ TEST(Soak, FilesMemoryAndDisplayObjectsStayFlatOverWholeParts) {
 
   const long primeiro = memoria(amostras, inicio.virtualMs, inicio.virtualMs + kMinuto);
   const long ultimo = memoria(amostras, fim.virtualMs - kMinuto, fim.virtualMs);
+  const long novas = static_cast<long>(fim.perguntasContadas - inicio.perguntasContadas);
 #ifndef __SANITIZE_ADDRESS__
-  EXPECT_LE(ultimo, primeiro + kFolgaKb) << "memory grew from the first minute to the last";
+  EXPECT_LE(ultimo, primeiro + kFolgaKb + kPorPerguntaKb * novas)
+      << "memory grew from the first minute to the last, " << novas << " questions counted anew";
 #else
   // AddressSanitizer holds freed memory back for a while, so the resident size
   // only grows; its leak check at the program's exit stands in.
@@ -110,11 +114,12 @@ TEST(Soak, FilesMemoryAndDisplayObjectsStayFlatOverWholeParts) {
       "out, %d stars taken, %d error-button stops, %d shortcuts, %d homes mid-kick, %d score "
       "cards, %d rankings (%d recorded, %d with the error box), %d main-menu visits (%d after a "
       "phase)\n"
-      "soak: first minute: median memory %ld kB; at the main menu %s\n"
-      "soak: last minute:  median memory %ld kB; at the main menu %s\n",
+      "soak: first minute: median memory %ld kB; at the main menu %s; %zu questions counted\n"
+      "soak: last minute:  median memory %ld kB; at the main menu %s; %zu questions counted\n",
       minutos, segundos, amostras.size(), j.certas, j.erradas, j.esgotadas, j.estrelas, j.erros,
       j.atalhos, j.casaNoChute, j.placares, j.rankings, j.gravados, j.rankingsComErro, visitas,
-      depoisDeFases, primeiro, objetos(inicio).c_str(), ultimo, objetos(fim).c_str());
+      depoisDeFases, primeiro, objetos(inicio).c_str(), inicio.perguntasContadas, ultimo,
+      objetos(fim).c_str(), fim.perguntasContadas);
   game.run("exit");
   EXPECT_EQ(game.finish(), 0);
 }
