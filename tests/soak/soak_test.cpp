@@ -99,8 +99,8 @@ TEST(Soak, FilesMemoryAndDisplayObjectsStayFlatOverWholeParts) {
 
   const long primeiro = memoria(amostras, inicio.virtualMs, inicio.virtualMs + kMinuto);
   const long ultimo = memoria(amostras, fim.virtualMs - kMinuto, fim.virtualMs);
-  const long novas = static_cast<long>(fim.perguntasContadas - inicio.perguntasContadas);
 #ifndef __SANITIZE_ADDRESS__
+  const long novas = static_cast<long>(fim.perguntasContadas - inicio.perguntasContadas);
   EXPECT_LE(ultimo, primeiro + kFolgaKb + kPorPerguntaKb * novas)
       << "memory grew from the first minute to the last, " << novas << " questions counted anew";
 #else
