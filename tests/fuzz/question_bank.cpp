@@ -18,18 +18,19 @@
 namespace {
 
 // The bank is read from a file: an in-memory one, so the run never touches the disk.
-const std::string& bankFile() {
-  static const std::string path = [] {
-    int fd = memfd_create("banco", 0);
-    if (fd < 0) fuzz::fail("no memfd for the bank");
-    return "/proc/self/fd/" + std::to_string(fd);
-  }();
-  return path;
+struct BankFile {
+  int fd = memfd_create("banco", 0);
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+};
+
+const BankFile& bankFile() {
+  static const BankFile file;
+  if (file.fd < 0) fuzz::fail("no memfd for the bank");
+  return file;
 }
 
 void put(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = bankFile();
-  int fd = std::stoi(path.substr(path.rfind('/') + 1));
+  const int fd = bankFile().fd;
   if (ftruncate(fd, 0) != 0 ||
       (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)))
     fuzz::fail("cannot write the bank to its memfd");
@@ -79,7 +80,7 @@ void checkBank(const golvix::Banco& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   put(data, size);
   std::string error;
-  auto banco = golvix::lerBanco(bankFile(), &error);
+  auto banco = golvix::lerBanco(bankFile().path, &error);
   if (!banco) {
     if (error.empty()) fuzz::fail("a bank refused without a reason");
     return 0;
