@@ -12,6 +12,7 @@
 #include "platform/core/Utf8.h"
 #include "ranking/Protocolo.h"
 #include "ranking/TextoExibido.h"
+#include "shell/TextoQueCabe.h"
 
 namespace {
 
