@@ -56,11 +56,7 @@ TEST(RankingE2e, AChildBeatsTheFifthPlaceAndSeesTheEntryListed) {
 
   LiveGame game(data.path(), {"--ranking-url", servidor.url("/")});
   ASSERT_TRUE(game.running());
-  game.run("frames 200");
-  game.run("click btStart");
-  game.run("frames 3");
-  game.run("click mcBarra[1]");
-  game.run("click btnAvancar");
+  game.toMenuAsFirstListed();
   game.run("click ranking");
 
   // The network runs in real time while the script's clock moves only when told.

@@ -53,11 +53,7 @@ TEST(RealServiceE2e, AChildWithSignsInTheNameEntersTheTopFive) {
 
   LiveGame game(data.path(), {"--ranking-url", servico.baseUrl()});
   ASSERT_TRUE(game.running());
-  game.run("frames 200");
-  game.run("click btStart");
-  game.run("frames 3");
-  game.run("click mcBarra[1]");
-  game.run("click btnAvancar");
+  game.toMenuAsFirstListed();
   game.run("click ranking");
 
   // The listing carries the "#" as %23 (rows split at "#"); the board reads it back.

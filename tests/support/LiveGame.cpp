@@ -87,6 +87,12 @@ std::vector<std::string> LiveGame::run(const std::string& line) {
   return out;
 }
 
+void LiveGame::toMenuAsFirstListed() {
+  for (const char* c :
+       {"frames 200", "click btStart", "frames 3", "click mcBarra[1]", "click btnAvancar"})
+    run(c);
+}
+
 std::vector<nlohmann::json> LiveGame::shown() {
   std::vector<nlohmann::json> out;
   for (const auto& l : run("dump")) {

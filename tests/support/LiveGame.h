@@ -27,6 +27,9 @@ class LiveGame {
   std::vector<std::string> command(const std::string& line, std::string* error);
   /// Sends one command that must succeed (a test failure otherwise).
   std::vector<std::string> run(const std::string& line);
+  /// Past the opening screen, picks the first player listed and advances to the
+  /// main menu, as that child would.
+  void toMenuAsFirstListed();
   /// The elements shown now, as `dump` gives them.
   std::vector<nlohmann::json> shown();
   /// The text of the topmost shown text field called `name`, or "" when none.
