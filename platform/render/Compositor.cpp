@@ -1,18 +1,20 @@
 #include "platform/render/Compositor.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
-#include <pixman.h>
-
 #include "platform/display/Art.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/render/DamageBoxes.h"
 #include "platform/render/Rasterize.h"
+#include "platform/render/Resample.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/render/TextDrawer.h"
 
@@ -37,14 +39,17 @@ std::string linearKey(const Affine& t) {
   return buf;
 }
 
-/// While a picture turns or scales, near transforms share one raster: scale in
-/// steps of about 3 %, turns in steps of 3°. At rest it is drawn exactly.
+/// While a picture turns, near transforms share one raster: scale in steps of
+/// about 3 %, turns in steps of 3°. At rest it is drawn exactly.
 Affine quantised(const Affine& t) {
+  auto step = [](double s) { return std::exp2(std::round(std::log2(s) * 24) / 24); };
+  if (t.axisAligned() && t.a != 0 && t.d != 0)
+    return {std::copysign(step(std::fabs(t.a)), t.a), 0,    0,
+            std::copysign(step(std::fabs(t.d)), t.d), t.tx, t.ty};
   double sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
   if (sx <= 0 || sy <= 0) return t;
   double turn = std::atan2(t.b, t.a);
   bool flipped = t.determinant() < 0;
-  auto step = [](double s) { return std::exp2(std::round(std::log2(s) * 24) / 24); };
   sx = step(sx);
   sy = step(sy) * (flipped ? -1 : 1);
   constexpr double kTurnStep = 3 * 3.14159265358979323846 / 180;
@@ -53,14 +58,39 @@ Affine quantised(const Affine& t) {
   return {cs * sx, sn * sx, -sn * sy, cs * sy, t.tx, t.ty};
 }
 
+/// The size an upright drawing is made at for a picture in motion: quarter
+/// octaves, rounded up so that it is only ever sampled down.
+double band(double s) {
+  return std::exp2(std::ceil(std::log2(std::max(s, 1e-3)) * 4) / 4);
+}
+
 bool sameLinear(const Affine& x, const Affine& y) {
   return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d;
+}
+
+bool sameAffine(const Affine& x, const Affine& y) {
+  return sameLinear(x, y) && x.tx == y.tx && x.ty == y.ty;
+}
+
+bool inside(const PixelRect& r, const PixelRect& outer) {
+  return r.x >= outer.x && r.y >= outer.y && r.right() <= outer.right() &&
+         r.bottom() <= outer.bottom();
+}
+
+pixman_fixed_t fixed(double v) {
+  return pixman_double_to_fixed(v);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 }  // namespace
 
 Compositor::Compositor(TextDrawer& fonts)
-    : fonts_(fonts), cache_(24u << 20), uprights_(16u << 20) {}
+    : fonts_(fonts), still_(24u << 20), text_(2u << 20), moving_(8u << 20) {}
 Compositor::~Compositor() {
   for (auto* m : masks_)
     if (m) pixman_image_unref(m);
@@ -117,14 +147,25 @@ void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& 
                  r->pixels.height()};
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
   if (a == 0 || intersect(dest, clip).area() == 0) return;
-  items_.push_back({el, part, std::move(r), 0, dest, clip, a});
+  items_.emplace_back(el, part, std::move(r), 0, dest, clip, a);
 }
 
 void Compositor::addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
                          const PixelRect& clip) {
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
   if (a == 0 || intersect(dest, clip).area() == 0) return;
-  items_.push_back({el, part, nullptr, rgb, dest, clip, a});
+  items_.emplace_back(el, part, nullptr, rgb, dest, clip, a);
+}
+
+void Compositor::addPending(const void* el, Memo& m, const Pending& p, PixelRect dest, double alpha,
+                            const PixelRect& clip) {
+  auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
+  if (a == 0 || dest.empty() || intersect(dest, clip).area() == 0) return;
+  Item it{el, 0, nullptr, 0, dest, clip, a};
+  it.pending = static_cast<int>(pending_.size());
+  it.memo = &m;
+  pending_.push_back(p);
+  items_.push_back(std::move(it));
 }
 
 std::string Compositor::artKey(const SvgDocument& doc, const Affine& t) {
@@ -138,33 +179,41 @@ void Compositor::adopt(int w, int h, const std::string& key, RasterPtr raster) {
     stage_ = nullptr;  // the first draw still starts whole
     resetCaches();
   }
-  cache_.put(key, std::move(raster));
+  still_.put(key, std::move(raster));
 }
 
 void Compositor::resetCaches() {
-  cache_.clear();
-  uprights_.clear();
-  // Enough for a screen's pictures and a little motion, within the memory an
-  // old laptop can spare: about 5 MB at 800×600 and 11 MB at 1920×1080.
-  std::size_t windowBytes = static_cast<std::size_t>(width_) * height_ * 4;
-  cache_.setBudget((3u << 20) + windowBytes);
-  uprights_.setBudget((1u << 20) + windowBytes / 2);
+  memo_.clear();
+  previous_.clear();
+  still_.clear();
+  text_.clear();
+  moving_.clear();
+  // Within the memory an old laptop can spare. At rest: what a screen shows,
+  // with room for the pictures a kick shows at rest between kicks (about 7 MB
+  // at 800×600, 23 MB at 1920×1080). Text apart, so that a clock's ever new
+  // readings never push those out. In motion: the upright drawings a kick
+  // turns and scales (about 4 MB and 10 MB).
+  std::size_t window = static_cast<std::size_t>(width_) * height_ * 4;
+  still_.setBudget((2u << 20) + window * 5 / 2);
+  text_.setBudget((256u << 10) + window / 8);
+  moving_.setBudget((2u << 20) + window * 3 / 2);
 }
 
-RasterPtr Compositor::movingRaster(const SvgDocument& doc, const Affine& t) {
-  // Resample one upright drawing per size band (quarter octaves, rounded up so
-  // nothing is blown up) instead of drawing the vectors again every frame.
-  auto band = [](double s) { return std::exp2(std::ceil(std::log2(std::max(s, 1e-3)) * 4) / 4); };
-  double bx = band(std::hypot(t.a, t.b)), by = band(std::hypot(t.c, t.d));
+RasterPtr Compositor::upright(const SvgDocument& doc, double bx, double by) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "|%.4f,%.4f", bx, by);
   std::string key = "up:" + doc.file().string() + buf;
-  UprightPtr up = uprights_.get(key);
+  RasterPtr up = moving_.get(key);
   if (!up) {
+    auto t0 = Clock::now();
     up = rasterizeUpright(doc, bx, by);
-    uprights_.put(key, up);
+    moving_.put(key, up);
+    if (current_) {
+      ++current_->rasterised;
+      current_->rasterMs += msSince(t0);
+    }
   }
-  return up ? transformUpright(*up, doc.viewBox(), t) : nullptr;
+  return up;
 }
 
 RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_t fill,
@@ -174,10 +223,90 @@ RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_
   std::snprintf(buf, sizeof buf, "rect:%.2f,%.2f,%.2f,%06x,%.3f,%d,%06x,%.2f|", w, h, radius, fill,
                 fillAlpha, stroke ? 1 : 0, stroke ? *stroke : 0, strokeWidth);
   std::string key = buf + linearKey(t);
-  if (auto r = cache_.get(key)) return r;
+  if (auto r = still_.get(key)) return r;
   auto r = rasterizeRect(w, h, radius, fill, fillAlpha, stroke, strokeWidth, t);
-  cache_.put(key, r);
+  still_.put(key, r);
   return r;
+}
+
+void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affine& t, double a,
+                            const PixelRect& clip) {
+  Memo& m = memo_[&e];
+  bool moving = m.frame != 0 && !sameLinear(m.linear, t);
+  m.linear = t;
+  m.frame = frameNo_;
+  if (m.doc != &doc) {
+    m.release();
+    m.doc = &doc;
+  }
+  auto at = [&t](const PixelRect& box) {
+    return PixelRect{static_cast<int>(std::lround(t.tx)) + box.x,
+                     static_cast<int>(std::lround(t.ty)) + box.y, box.w, box.h};
+  };
+  if (!moving) {
+    if (m.raster && sameLinear(m.drawnAt, t)) {
+      addRaster(&e, 0, m.raster, t, a, clip);
+      if (!items_.empty() && items_.back().element == &e) items_.back().memo = &m;
+    } else {
+      addPending(&e, m, {&doc, t, Pending::Kind::Still}, at(rasterBox(doc.viewBox(), t)), a, clip);
+    }
+    return;
+  }
+  // In motion: drawn straight from an upright drawing through a transform, no
+  // copy of its own. In steps, so that a slow turn or swell is not redrawn at
+  // every frame for a change nobody sees.
+  Affine q = quantised(t);
+  double bx = band(std::hypot(q.a, q.b)), by = band(std::hypot(q.c, q.d));
+  PixelRect up = rasterBox(doc.viewBox(), Affine::scale(bx, by));
+  Affine placed{q.a,
+                q.b,
+                q.c,
+                q.d,
+                static_cast<double>(std::lround(t.tx)),
+                static_cast<double>(std::lround(t.ty))};
+  PixelRect dest = pixelBox(placed.mapRect(Rect{up.x / bx, up.y / by, up.w / bx, up.h / by}));
+  if (m.upright && m.bandX == bx && m.bandY == by) {
+    auto alpha = static_cast<std::uint8_t>(std::clamp(std::lround(a * 255), 0l, 255l));
+    if (alpha == 0 || intersect(dest, clip).area() == 0) return;
+    Item it{&e, 0, m.upright, 0, dest, clip, alpha};
+    it.scaled = true;
+    it.toSource = Affine{bx, 0, 0, by, -static_cast<double>(up.x), -static_cast<double>(up.y)} *
+                  placed.inverse();
+    it.memo = &m;
+    items_.push_back(std::move(it));
+  } else {
+    addPending(&e, m, {&doc, placed, Pending::Kind::Upright, bx, by}, dest, a, clip);
+  }
+}
+
+void Compositor::collectShape(const Shape& s, const Affine& t, double a, const PixelRect& clip) {
+  Memo& m = memo_[&s];
+  m.frame = frameNo_;
+  double params[5] = {s.width(), s.height(), s.radius(), s.fillAlpha(), a};
+  bool same = m.replay && sameAffine(m.placed, t) && m.clip == clip &&
+              std::equal(params, params + 5, m.shape) && m.shapeFill == s.fill() &&
+              m.shapeStroke == s.stroke();
+  if (same) {
+    items_.insert(items_.end(), m.items.begin(), m.items.end());
+    return;
+  }
+  std::size_t first = items_.size();
+  if (t.axisAligned() && s.radius() <= 0 && !s.stroke() && s.fillAlpha() >= 1) {
+    addFill(&s, 0, s.fill(), pixelBox(t.mapRect(s.localBounds())), a, clip);
+  } else {
+    addRaster(
+        &s, 0,
+        rectRaster(s.width(), s.height(), s.radius(), s.fill(), s.fillAlpha(), s.stroke(), 1.5, t),
+        t, a, clip);
+  }
+  for (std::size_t i = first; i < items_.size(); ++i) items_[i].memo = &m;
+  m.items.assign(items_.begin() + static_cast<long>(first), items_.end());
+  m.replay = true;
+  m.placed = t;
+  m.clip = clip;
+  std::copy(params, params + 5, m.shape);
+  m.shapeFill = s.fill();
+  m.shapeStroke = s.stroke();
 }
 
 void Compositor::collect(const Element& e, const Affine& toPixels, double alpha, PixelRect clip,
@@ -192,47 +321,16 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
 
   switch (e.kind()) {
     case ElementKind::Art: {
-      const auto& art = static_cast<const Art&>(e);
-      const SvgDocument* doc = art.document().get();
+      const SvgDocument* doc = static_cast<const Art&>(e).document().get();
       if (!doc) break;
       // Off the window (a title about to drop in): nothing to draw yet.
       if (intersect(pixelBox(t.mapRect(doc->viewBox())), clip).empty()) break;
-      Motion& m = motion_[&e];
-      bool moving = m.frame != 0 && !sameLinear(m.linear, t);
-      m.linear = t;
-      m.frame = frameNo_;
-      Affine use = moving ? quantised(t) : t;
-      std::string key = artKey(*doc, use);
-      RasterPtr r = cache_.get(key);
-      if (!r) {
-        auto t0 = std::chrono::steady_clock::now();
-        r = moving ? movingRaster(*doc, use) : rasterizeSvg(*doc, use);
-        if (getenv("TRACE_RASTER"))
-          fprintf(stderr, "RASTER %s %s %s\n", doc->file().filename().c_str(),
-                  moving ? "moving" : "still", linearKey(use).c_str());
-        cache_.put(key, r);
-        if (current_) {
-          ++current_->rasterised;
-          current_->rasterMs +=
-              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                  .count();
-        }
-      }
-      addRaster(&e, 0, r, use, a, clip);
+      collectArt(e, *doc, t, a, clip);
       break;
     }
-    case ElementKind::Shape: {
-      const auto& s = static_cast<const Shape&>(e);
-      if (t.axisAligned() && s.radius() <= 0 && !s.stroke() && s.fillAlpha() >= 1) {
-        addFill(&e, 0, s.fill(), pixelBox(t.mapRect(s.localBounds())), a, clip);
-      } else {
-        addRaster(&e, 0,
-                  rectRaster(s.width(), s.height(), s.radius(), s.fill(), s.fillAlpha(), s.stroke(),
-                             1.5, t),
-                  t, a, clip);
-      }
+    case ElementKind::Shape:
+      collectShape(static_cast<const Shape&>(e), t, a, clip);
       break;
-    }
     case ElementKind::Text:
     case ElementKind::Input:
       collectText(static_cast<const TextField&>(e), t, a, clip);
@@ -244,6 +342,17 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
 }
 
 void Compositor::collectText(const TextField& f, const Affine& t, double alpha, PixelRect clip) {
+  Memo& memo = memo_[&f];
+  memo.frame = frameNo_;
+  // Unchanged text at the same place: the lines drawn last frame, without
+  // measuring or looking anything up again.
+  if (memo.replay && memo.version == f.textVersion() && sameAffine(memo.placed, t) &&
+      memo.clip == clip && memo.alpha == alpha && !f.focused()) {
+    items_.insert(items_.end(), memo.items.begin(), memo.items.end());
+    return;
+  }
+  std::size_t firstItem = items_.size();
+
   const TextStyle& st = f.style();
   double pad = f.padding();
   if (f.background() || f.border()) {
@@ -254,109 +363,205 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
   }
   PixelRect box = intersect(
       clip, pixelBox(t.mapRect(Rect{pad / 2, pad / 2, f.width() - pad, f.height() - pad})));
-  if (box.area() == 0) return;
+  if (box.area() > 0) {
+    double sy = std::hypot(t.c, t.d), sx = std::hypot(t.a, t.b);
+    int px = std::max(1, static_cast<int>(std::lround(st.size * sy)));
+    double lineH = st.lineHeight();
+    double fontH = fonts_.lineHeight(st, px) / std::max(sy, 1e-6);
+    const auto& lines = f.lines();
+    int first = f.scrollV() - 1;
+    int count = f.visibleLineCount() + 1;  // a partly shown line at the bottom
+    double inner = f.width() - 2 * pad;
+    std::size_t selB = f.selectionBegin(), selE = f.selectionEnd();
+    bool showSelection = f.focused() && selB != selE;
+    const std::string& text = f.text();
 
-  double sy = std::hypot(t.c, t.d), sx = std::hypot(t.a, t.b);
-  int px = std::max(1, static_cast<int>(std::lround(st.size * sy)));
-  double lineH = st.lineHeight();
-  double fontH = fonts_.lineHeight(st, px) / std::max(sy, 1e-6);
-  const auto& lines = f.lines();
-  int first = f.scrollV() - 1;
-  int count = f.visibleLineCount() + 1;  // a partly shown line at the bottom
-  double inner = f.width() - 2 * pad;
-  std::size_t selB = f.selectionBegin(), selE = f.selectionEnd();
-  bool showSelection = f.focused() && selB != selE;
-  const std::string& text = f.text();
+    for (int i = first; i < first + count && i < static_cast<int>(lines.size()); ++i) {
+      const auto& line = lines[static_cast<std::size_t>(i)];
+      std::string_view lv(text.data() + line.begin, line.end - line.begin);
+      double width = fonts_.measure(st, lv);
+      double x = pad + (st.align == TextStyle::Align::Center  ? (inner - width) / 2
+                        : st.align == TextStyle::Align::Right ? inner - width
+                                                              : 0);
+      if (!f.multiline() && f.scrollH() > 0) x = pad - f.scrollH();  // a long line, scrolled
+      double top = pad + (i - first) * lineH;
+      double y = top + (lineH - fontH) / 2;
+      int part = 16 + i * 4;
 
-  for (int i = first; i < first + count && i < static_cast<int>(lines.size()); ++i) {
-    const auto& line = lines[static_cast<std::size_t>(i)];
-    std::string_view lv(text.data() + line.begin, line.end - line.begin);
-    double width = fonts_.measure(st, lv);
-    double x = pad + (st.align == TextStyle::Align::Center  ? (inner - width) / 2
-                      : st.align == TextStyle::Align::Right ? inner - width
-                                                            : 0);
-    if (!f.multiline() && f.scrollH() > 0) x = pad - f.scrollH();  // a long line, scrolled
-    double top = pad + (i - first) * lineH;
-    double y = top + (lineH - fontH) / 2;
-    int part = 16 + i * 4;
-
-    if (showSelection && selE > line.begin && selB < line.end + 1) {
-      std::size_t b = std::max(selB, line.begin) - line.begin;
-      std::size_t e = std::min(selE, line.end) - line.begin;
-      double x0 = x + fonts_.measure(st, lv.substr(0, b));
-      double x1 = x + fonts_.measure(st, lv.substr(0, e));
-      addFill(&f, part, kSelection,
-              pixelBox(t.mapRect(Rect{x0, top, std::max(2.0, x1 - x0), lineH})), alpha, box);
-    }
-    if (!lv.empty()) {
-      char buf[96];
-      std::snprintf(buf, sizeof buf, "text:%s,%d,%06x,%d,%.3f|", st.font.c_str(), st.bold ? 1 : 0,
-                    st.color, px, sx / std::max(sy, 1e-6));
-      std::string key = buf + std::string(lv);
-      RasterPtr r = cache_.get(key);
-      if (!r) {
-        PixelImage line = fonts_.drawLine(st, lv, px);
-        if (line && std::fabs(sx - sy) > 0.01 * sy) {
-          // A window stretched unevenly stretches the text with it, to just the
-          // width the line was laid out at.
-          int w = std::max(1, static_cast<int>(std::lround(width * sx)));
-          line = stretchImage(line, w, line.height());
-        }
-        r = line ? std::make_shared<Raster>(std::move(line), 0, 0) : nullptr;
-        cache_.put(key, r);
+      if (showSelection && selE > line.begin && selB < line.end + 1) {
+        std::size_t b = std::max(selB, line.begin) - line.begin;
+        std::size_t e = std::min(selE, line.end) - line.begin;
+        double x0 = x + fonts_.measure(st, lv.substr(0, b));
+        double x1 = x + fonts_.measure(st, lv.substr(0, e));
+        addFill(&f, part, kSelection,
+                pixelBox(t.mapRect(Rect{x0, top, std::max(2.0, x1 - x0), lineH})), alpha, box);
       }
-      Affine at = t * Affine::translate(x, y);
-      addRaster(&f, part + 1, r, Affine{1, 0, 0, 1, at.tx, at.ty}, alpha, box);
+      if (!lv.empty()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "text:%s,%d,%06x,%d,%.3f|", st.font.c_str(), st.bold ? 1 : 0,
+                      st.color, px, sx / std::max(sy, 1e-6));
+        std::string key = buf + std::string(lv);
+        RasterPtr r = text_.get(key);
+        if (!r) {
+          PixelImage drawn = fonts_.drawLine(st, lv, px);
+          if (drawn && std::fabs(sx - sy) > 0.01 * sy) {
+            // A window stretched unevenly stretches the text with it, to just the
+            // width the line was laid out at.
+            int w = std::max(1, static_cast<int>(std::lround(width * sx)));
+            drawn = stretchImage(drawn, w, drawn.height());
+          }
+          r = drawn ? std::make_shared<Raster>(std::move(drawn), 0, 0) : nullptr;
+          text_.put(key, r);
+        }
+        Affine at = t * Affine::translate(x, y);
+        addRaster(&f, part + 1, r, Affine{1, 0, 0, 1, at.tx, at.ty}, alpha, box);
+      }
+      if (f.focused() && f.editable() && f.caret() >= line.begin && f.caret() <= line.end &&
+          (i + 1 >= static_cast<int>(lines.size()) ||
+           f.caret() < lines[static_cast<std::size_t>(i) + 1].begin)) {
+        double cx = x + fonts_.measure(st, lv.substr(0, f.caret() - line.begin));
+        addFill(&f, part + 2, st.color, pixelBox(t.mapRect(Rect{cx, top + 2, 2, lineH - 4})), alpha,
+                box);
+      }
     }
-    if (f.focused() && f.editable() && f.caret() >= line.begin && f.caret() <= line.end &&
-        (i + 1 >= static_cast<int>(lines.size()) ||
-         f.caret() < lines[static_cast<std::size_t>(i) + 1].begin)) {
-      double cx = x + fonts_.measure(st, lv.substr(0, f.caret() - line.begin));
-      addFill(&f, part + 2, st.color, pixelBox(t.mapRect(Rect{cx, top + 2, 2, lineH - 4})), alpha,
-              box);
+    if (f.focused() && f.stage() && f.stage()->focusRectEnabled()) {
+      addRaster(&f, 3, rectRaster(f.width() + 6, f.height() + 6, 10, 0, 0.0, kFocusColour, 3, t),
+                t * Affine::translate(-3, -3), alpha, clip);
     }
   }
-  if (f.focused() && f.stage() && f.stage()->focusRectEnabled()) {
-    addRaster(&f, 3, rectRaster(f.width() + 6, f.height() + 6, 10, 0, 0.0, kFocusColour, 3, t),
-              t * Affine::translate(-3, -3), alpha, clip);
+  for (std::size_t i = firstItem; i < items_.size(); ++i) items_[i].memo = &memo;
+  memo.items.assign(items_.begin() + static_cast<long>(firstItem), items_.end());
+  memo.replay = !f.focused();
+  memo.version = f.textVersion();
+  memo.placed = t;
+  memo.clip = clip;
+  memo.alpha = alpha;
+}
+
+bool Compositor::resolvePending(Item& it) {
+  const Pending p = pending_[static_cast<std::size_t>(it.pending)];
+  it.pending = -1;
+  Memo& m = *it.memo;
+  if (p.kind == Pending::Kind::Upright) {
+    RasterPtr up = upright(*p.doc, p.bandX, p.bandY);
+    m.upright = up;
+    m.bandX = p.bandX;
+    m.bandY = p.bandY;
+    if (!up || !up->pixels) return false;
+    it.toSource = Affine{p.bandX,
+                         0,
+                         0,
+                         p.bandY,
+                         -static_cast<double>(up->offsetX),
+                         -static_cast<double>(up->offsetY)} *
+                  p.use.inverse();
+    it.raster = std::move(up);
+    it.scaled = true;
+    return true;
   }
+  std::string key = artKey(*p.doc, p.use);
+  RasterPtr r = still_.get(key);
+  if (!r) {
+    auto t0 = Clock::now();
+    r = rasterizeSvg(*p.doc, p.use);
+    if (current_) {
+      ++current_->rasterised;
+      current_->rasterMs += msSince(t0);
+    }
+    still_.put(key, r);
+  }
+  m.raster = r;
+  m.drawnAt = p.use;
+  if (!r || !r->pixels) return false;
+  it.dest = {static_cast<int>(std::lround(p.use.tx)) + r->offsetX,
+             static_cast<int>(std::lround(p.use.ty)) + r->offsetY, r->pixels.width(),
+             r->pixels.height()};
+  it.raster = std::move(r);
+  return intersect(it.dest, it.clip).area() > 0;
+}
+
+void Compositor::resolve(const PixelRect& content) {
+  std::optional<PixelRect> cover;
+  std::vector<bool> keep(items_.size(), true);
+  for (std::size_t i = items_.size(); i-- > 0;) {
+    Item& it = items_[i];
+    PixelRect shown = intersect(it.dest, it.clip);
+    if (cover && inside(shown, *cover)) {
+      keep[i] = false;
+      // Out of sight: what it held may go when memory is short.
+      if (it.memo) it.memo->release();
+      released_ = true;
+      continue;
+    }
+    if (it.pending >= 0 && !resolvePending(it)) {
+      keep[i] = false;
+      continue;
+    }
+    shown = intersect(it.dest, it.clip);
+    bool solid = it.alpha == 255 && !it.scaled && (it.raster ? it.raster->opaque : true);
+    if (!cover && solid && inside(content, shown)) cover = shown;
+  }
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (keep[i]) {
+      if (n != i) items_[n] = std::move(items_[i]);
+      ++n;
+    }
+  items_.erase(items_.begin() + static_cast<long>(n), items_.end());
+  pending_.clear();
 }
 
 std::vector<PixelRect> Compositor::damage(const std::vector<Item>& now) const {
   std::vector<PixelRect> rects;
-  struct Seen {
-    const Item* item;
-    std::size_t order;
+  auto same = [](const Item& x, const Item& y) {
+    return x.raster == y.raster && x.fill == y.fill && x.alpha == y.alpha && x.dest == y.dest &&
+           x.clip == y.clip && x.scaled == y.scaled &&
+           (!x.scaled || sameAffine(x.toSource, y.toSource));
   };
   auto keyOf = [](const Item& i) {
     return reinterpret_cast<std::uintptr_t>(i.element) * 131 + static_cast<std::uintptr_t>(i.part);
   };
-  std::unordered_map<std::uintptr_t, Seen> before;
-  before.reserve(previous_.size());
-  for (std::size_t i = 0; i < previous_.size(); ++i)
-    before[keyOf(previous_[i])] = {&previous_[i], i};
-  std::size_t lastOrder = 0;
-  bool reordered = false;
-  for (const auto& it : now) {
-    auto found = before.find(keyOf(it));
-    PixelRect vis = intersect(it.dest, it.clip);
-    if (found == before.end()) {
-      rects.push_back(vis);
-      continue;
+  // Mostly the same pictures in the same order: walk both lists side by side,
+  // and look the others up only where they part.
+  std::size_t k = 0;
+  while (k < now.size() && k < previous_.size() && keyOf(now[k]) == keyOf(previous_[k])) {
+    if (!same(now[k], previous_[k])) {
+      rects.push_back(intersect(now[k].dest, now[k].clip));
+      rects.push_back(intersect(previous_[k].dest, previous_[k].clip));
     }
-    const Item& old = *found->second.item;
-    if (found->second.order < lastOrder) reordered = true;
-    lastOrder = found->second.order;
-    bool same = old.raster == it.raster && old.fill == it.fill && old.alpha == it.alpha &&
-                old.dest == it.dest && old.clip == it.clip;
-    if (!same) {
-      rects.push_back(vis);
-      rects.push_back(intersect(old.dest, old.clip));
-    }
-    before.erase(found);
+    ++k;
   }
-  for (const auto& [k, seen] : before) rects.push_back(intersect(seen.item->dest, seen.item->clip));
-  if (reordered) return {PixelRect{0, 0, width_, height_}};
+  if (k < now.size() || k < previous_.size()) {
+    struct Seen {
+      const Item* item;
+      std::size_t order;
+    };
+    std::unordered_map<std::uintptr_t, Seen> before;
+    before.reserve(previous_.size() - k);
+    for (std::size_t i = k; i < previous_.size(); ++i)
+      before[keyOf(previous_[i])] = {&previous_[i], i};
+    std::size_t lastOrder = 0;
+    for (std::size_t i = k; i < now.size(); ++i) {
+      const Item& it = now[i];
+      auto found = before.find(keyOf(it));
+      PixelRect vis = intersect(it.dest, it.clip);
+      if (found == before.end()) {
+        rects.push_back(vis);
+        continue;
+      }
+      const Item& old = *found->second.item;
+      // A picture that went below one it was above may show differently anywhere.
+      if (found->second.order < lastOrder) return {PixelRect{0, 0, width_, height_}};
+      lastOrder = found->second.order;
+      if (!same(old, it)) {
+        rects.push_back(vis);
+        rects.push_back(intersect(old.dest, old.clip));
+      }
+      before.erase(found);
+    }
+    for (const auto& [key, seen] : before)
+      rects.push_back(intersect(seen.item->dest, seen.item->clip));
+  }
   std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
   return rects;
 }
@@ -367,7 +572,7 @@ void Compositor::paint(pixman_image_t* target, const PixelRect& areaRect) {
   std::size_t first = items_.size();
   while (first > 0) {
     const Item& it = items_[first - 1];
-    bool solid = it.alpha == 255 && (it.raster ? it.raster->opaque : true);
+    bool solid = it.alpha == 255 && !it.scaled && (it.raster ? it.raster->opaque : true);
     PixelRect shown = intersect(intersect(it.dest, it.clip), areaRect);
     if (solid && shown == areaRect) break;
     --first;
@@ -395,10 +600,30 @@ void Compositor::paint(pixman_image_t* target, const PixelRect& areaRect) {
       fill(it.fill, it.alpha, c);
       continue;
     }
+    pixman_image_t* mask = it.alpha == 255 ? nullptr : opacityMask(it.alpha);
+    pixman_image_t* src = it.raster->pixels.pixman();
+    if (it.scaled && !it.toSource.axisAligned()) {
+      resampleOver(it.raster->pixels.view(), canvas_, c, it.toSource, it.alpha);
+      continue;
+    }
+    if (it.scaled) {
+      // pixman samples the source at toSource(pixel centre) and filters there.
+      const Affine& m = it.toSource;
+      pixman_transform_t tr{{{fixed(m.a), fixed(m.c), fixed(m.tx)},
+                             {fixed(m.b), fixed(m.d), fixed(m.ty)},
+                             {0, 0, pixman_fixed_1}}};
+      pixman_image_set_transform(src, &tr);
+      pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+      pixman_image_composite32(PIXMAN_OP_OVER, src, mask, target, c.x, c.y, 0, 0, c.x, c.y, c.w,
+                               c.h);
+      // The same pixels are copied one for one elsewhere.
+      pixman_image_set_transform(src, nullptr);
+      pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+      continue;
+    }
     pixman_op_t op = it.raster->opaque && it.alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    pixman_image_composite32(op, it.raster->pixels.pixman(),
-                             it.alpha == 255 ? nullptr : opacityMask(it.alpha), target,
-                             c.x - it.dest.x, c.y - it.dest.y, 0, 0, c.x, c.y, c.w, c.h);
+    pixman_image_composite32(op, src, mask, target, c.x - it.dest.x, c.y - it.dest.y, 0, 0, c.x,
+                             c.y, c.w, c.h);
   }
 }
 
@@ -418,14 +643,15 @@ Compositor::Frame Compositor::draw(Stage& stage, const PixelView& target, bool f
   if (!full && haveFrame_ && stage.version() == drawnVersion_) return frame;
 
   items_.clear();
+  pending_.clear();
   ++frameNo_;
   current_ = &frame;
   PixelRect all{0, 0, width_, height_};
   Affine toPixels = stageToPixels(stage, width_, height_);
-  if (!sameLinear(toPixels, placed_) || toPixels.tx != placed_.tx || toPixels.ty != placed_.ty) {
+  if (!sameAffine(toPixels, placed_)) {
     // A new window size or fit moves every picture, but none of them is in
     // motion: each is drawn sharp at once.
-    motion_.clear();
+    memo_.clear();
     placed_ = toPixels;
   }
   PixelRect content =
@@ -433,28 +659,19 @@ Compositor::Frame Compositor::draw(Stage& stage, const PixelView& target, bool f
   if (content != all) addBands(content);
   for (std::size_t i = 0; i < stage.numChildren(); ++i)
     collect(*stage.childAt(i), toPixels, 1.0, content, 0);
+  resolve(content);
   frame.items = static_cast<int>(items_.size());
-  std::erase_if(motion_, [this](const auto& kv) { return kv.second.frame != frameNo_; });
+  std::size_t before = memo_.size();
+  std::erase_if(memo_, [this](const auto& kv) { return kv.second.frame != frameNo_; });
+  if (memo_.size() != before) released_ = true;
   current_ = nullptr;
 
   std::vector<PixelRect> dirty;
-  if (full || !haveFrame_) {
+  if (full || !haveFrame_)
     dirty.push_back(all);
-  } else {
-    dirty = damage(items_);
-    // Many small changes cost more to track than to repaint as one.
-    long total = 0;
-    PixelRect bound;
-    for (auto& r : dirty) {
-      r = intersect(r, all);
-      total += r.area();
-      bound = unite(bound, r);
-    }
-    std::erase_if(dirty, [](const PixelRect& r) { return r.empty(); });
-    if (dirty.size() > 24 || bound.area() <= total * 5 / 4)
-      dirty = dirty.empty() ? dirty : std::vector<PixelRect>{bound};
-    if (bound.area() > all.area() * 6 / 10) dirty = {all};
-  }
+  else
+    dirty = damageBoxes(damage(items_), all);
+  canvas_ = target;
   pixman_image_t* canvas =
       pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, target.pixels, target.stride);
   if (!canvas) return frame;
@@ -465,9 +682,17 @@ Compositor::Frame Compositor::draw(Stage& stage, const PixelView& target, bool f
   pixman_image_unref(canvas);
   frame.full = dirty.size() == 1 && dirty[0] == all;
   frame.rects = std::move(dirty);
-  previous_ = items_;
+  // Items point into memos, which stay where they are until their element goes.
+  previous_.swap(items_);
+  items_.clear();
   haveFrame_ = true;
   drawnVersion_ = stage.version();
+  if (released_) {
+    still_.trim();
+    text_.trim();
+    moving_.trim();
+    released_ = false;
+  }
   return frame;
 }
 

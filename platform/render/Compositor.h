@@ -18,6 +18,7 @@ namespace platform {
 class Stage;
 class Element;
 class TextField;
+class Shape;
 class TextDrawer;
 class SvgDocument;
 
@@ -48,14 +49,23 @@ class Compositor {
   Affine stageToPixels(const Stage& stage, int w, int h) const;
   /// Forgets what is on screen, so the next draw is whole.
   void invalidate() { previous_.clear(), haveFrame_ = false; }
-  const RasterCache& cache() const { return cache_; }
+  /// Pictures at rest: what the screen shows, and what it showed lately.
+  CacheUse stillUse() const { return still_.use(); }
+  /// Lines of text, kept apart from the pictures at rest.
+  CacheUse textUse() const { return text_.use(); }
+  /// Pictures in motion: upright drawings and their turned copies.
+  CacheUse movingUse() const { return moving_.use(); }
   /// Pictures drawn ahead of time (on another thread) for a target of w × h.
   void adopt(int w, int h, const std::string& key, RasterPtr raster);
   /// The cache key of a picture drawn at rest under `toPixels`.
   static std::string artKey(const SvgDocument& doc, const Affine& toPixels);
 
  private:
+  struct Memo;
   struct Item {
+    Item(const void* el, int p, RasterPtr r, std::uint32_t rgb, PixelRect d, PixelRect c,
+         std::uint8_t a)
+        : element(el), part(p), raster(std::move(r)), fill(rgb), dest(d), clip(c), alpha(a) {}
     const void* element;
     int part;
     RasterPtr raster;  ///< null: a solid fill
@@ -63,17 +73,68 @@ class Compositor {
     PixelRect dest;
     PixelRect clip;
     std::uint8_t alpha;
+    /// Drawn straight from an upright raster, `toSource` mapping target pixels
+    /// to its pixels: a picture that only scales needs no copy of its own.
+    bool scaled = false;
+    Affine toSource;
+    int pending = -1;      ///< a picture still to be found or drawn, in pending_
+    Memo* memo = nullptr;  ///< what its element keeps between frames
   };
+  /// A picture whose pixels are only fetched (or drawn) once it is known to show.
+  struct Pending {
+    const SvgDocument* doc;
+    Affine use;  ///< what it is drawn under
+    enum class Kind { Still, Upright } kind;
+    double bandX = 1, bandY = 1;  ///< an upright's scale
+  };
+  /// What an element showed last frame, so that an unchanged one costs no lookups.
+  struct Memo {
+    std::uint64_t frame = 0;  ///< the last draw that met it
+    Affine linear;            ///< its transform then
+    // Pictures: the raster last shown at rest and what it was drawn under, and
+    // the upright drawing it moves from.
+    const SvgDocument* doc = nullptr;
+    RasterPtr raster;
+    Affine drawnAt;
+    RasterPtr upright;
+    double bandX = 0, bandY = 0;
+    // Text and rectangles: what they added, shown again while nothing changed.
+    bool replay = false;
+    std::uint64_t version = 0;
+    Affine placed;
+    PixelRect clip;
+    double alpha = -1;
+    double shape[5] = {};
+    std::uint32_t shapeFill = 0;
+    std::optional<std::uint32_t> shapeStroke;
+    std::vector<Item> items;
+    void release() {
+      raster.reset();
+      upright.reset();
+      items.clear();
+      replay = false;
+    }
+  };
+
   void collect(const Element& e, const Affine& toPixels, double alpha, PixelRect clip, int depth);
+  void collectArt(const Element& e, const SvgDocument& doc, const Affine& t, double alpha,
+                  const PixelRect& clip);
   void collectText(const TextField& f, const Affine& t, double alpha, PixelRect clip);
+  void collectShape(const Shape& s, const Affine& t, double alpha, const PixelRect& clip);
   void addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
                  const PixelRect& clip);
   void addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
                const PixelRect& clip);
+  void addPending(const void* el, Memo& m, const Pending& p, PixelRect dest, double alpha,
+                  const PixelRect& clip);
   /// Bands around the stage where it does not fill the target.
   void addBands(const PixelRect& content);
+  /// Fetches or draws the pictures that show, from the top down; whatever lies
+  /// under a solid picture covering the whole stage is dropped unseen.
+  void resolve(const PixelRect& content);
+  bool resolvePending(Item& it);
+  RasterPtr upright(const SvgDocument& doc, double bandX, double bandY);
   void resetCaches();
-  RasterPtr movingRaster(const SvgDocument& doc, const Affine& t);
   RasterPtr rectRaster(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                        std::optional<std::uint32_t> stroke, double strokeWidth, const Affine& t);
   std::vector<PixelRect> damage(const std::vector<Item>& now) const;
@@ -81,22 +142,20 @@ class Compositor {
   /// The constant-opacity mask for `alpha` below 255, made once.
   pixman_image_t* opacityMask(std::uint8_t alpha);
 
-  /// How each picture was drawn last frame, to tell moving pictures from still ones.
-  struct Motion {
-    Affine linear;
-    std::uint64_t frame = 0;
-  };
-
   TextDrawer& fonts_;
-  RasterCache cache_;
-  UprightCache uprights_;
-  std::unordered_map<const void*, Motion> motion_;
+  RasterCache still_;
+  RasterCache text_;
+  RasterCache moving_;
+  std::unordered_map<const void*, Memo> memo_;
   std::uint64_t frameNo_ = 0;
   Frame* current_ = nullptr;
   std::vector<Item> items_;
+  std::vector<Pending> pending_;
   std::vector<Item> previous_;
+  bool released_ = false;
   const Stage* stage_ = nullptr;
   int width_ = 0, height_ = 0;
+  PixelView canvas_;  ///< what the frame is drawn into
   bool haveFrame_ = false;
   std::uint64_t drawnVersion_ = 0;
   std::vector<pixman_image_t*> masks_ = std::vector<pixman_image_t*>(256, nullptr);

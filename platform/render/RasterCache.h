@@ -10,8 +10,6 @@
 
 #include "platform/render/PixelImage.h"
 
-typedef struct _cairo_surface cairo_surface_t;
-
 namespace platform {
 
 /// A drawn picture: premultiplied ARGB pixels (cairo's form, which pixman
@@ -29,19 +27,14 @@ struct Raster {
 };
 using RasterPtr = std::shared_ptr<const Raster>;
 
-/// A picture drawn upright at a scale and kept in cairo's own form, so turned
-/// and scaled copies of it cost a resample instead of a new vector drawing.
-struct Upright {
-  cairo_surface_t* surface = nullptr;
-  int x0 = 0, y0 = 0;  ///< pixel corner from the reference point
-  double sx = 1, sy = 1;
-  Upright() = default;
-  Upright(const Upright&) = delete;
-  Upright& operator=(const Upright&) = delete;
-  ~Upright();
-  std::size_t bytes() const;
+/// What a cache holds and may hold, for benchmarks.
+struct CacheUse {
+  std::size_t budget = 0;
+  std::size_t bytes = 0;  ///< kept now
+  std::size_t inUse = 0;  ///< of which held elsewhere too (on screen)
+  std::size_t peak = 0;   ///< most ever kept at once
+  std::size_t entries = 0;
 };
-using UprightPtr = std::shared_ptr<const Upright>;
 
 /// Least recently used entries go first when the budget is passed, but never
 /// one held elsewhere too (a picture on screen): the budget bounds what is kept
@@ -69,9 +62,12 @@ class LruCache {
     }
     order_.push_front(key);
     bytes_ += size(value);
+    peak_ = std::max(peak_, bytes_);
     map_.emplace(key, Entry{std::move(value), order_.begin()});
     evict();
   }
+  /// Lets go of what nobody holds beyond the budget (after pictures left the screen).
+  void trim() { evict(); }
   void clear() {
     map_.clear();
     order_.clear();
@@ -79,6 +75,12 @@ class LruCache {
   }
   std::size_t bytes() const { return bytes_; }
   std::size_t size() const { return map_.size(); }
+  CacheUse use() const {
+    CacheUse u{budget_, bytes_, 0, peak_, map_.size()};
+    for (const auto& [k, e] : map_)
+      if (e.value && e.value.use_count() > 1) u.inUse += e.value->bytes();
+    return u;
+  }
 
  private:
   static std::size_t size(const Ptr& p) { return p ? p->bytes() : 0; }
@@ -98,11 +100,11 @@ class LruCache {
   };
   std::size_t budget_;
   std::size_t bytes_ = 0;
+  std::size_t peak_ = 0;
   std::list<std::string> order_;  ///< most recent first
   std::unordered_map<std::string, Entry> map_;
 };
 
 using RasterCache = LruCache<Raster>;
-using UprightCache = LruCache<Upright>;
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxSide = 8192;
 
 struct Canvas {
-  PixelImage pixels;  ///< what cr draws into, unless it keeps a surface of its own
+  PixelImage pixels;  ///< what cr draws into
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
   int x0 = 0, y0 = 0, w = 0, h = 0;
@@ -23,27 +23,21 @@ struct Canvas {
 };
 
 /// A canvas covering the pixel box of `local` under the linear part of `t`,
-/// with cr mapping local units to its pixels. With `ownSurface` cairo keeps the
-/// pixels (a picture kept for resampling); otherwise they go straight into a
-/// PixelImage, ready to composite.
-bool openCanvas(Canvas& c, const Rect& local, const Affine& t, bool ownSurface) {
+/// with cr mapping local units to its pixels, drawing straight into a
+/// PixelImage ready to composite.
+bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
   Affine lin{t.a, t.b, t.c, t.d, 0, 0};
-  Rect box = lin.mapRect(local);
-  c.x0 = static_cast<int>(std::floor(box.x));
-  c.y0 = static_cast<int>(std::floor(box.y));
-  c.w = static_cast<int>(std::ceil(box.right())) - c.x0;
-  c.h = static_cast<int>(std::ceil(box.bottom())) - c.y0;
+  PixelRect box = rasterBox(local, lin);
+  c.x0 = box.x;
+  c.y0 = box.y;
+  c.w = box.w;
+  c.h = box.h;
   if (c.w <= 0 || c.h <= 0 || c.w > kMaxSide || c.h > kMaxSide) return false;
-  if (ownSurface) {
-    c.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, c.w, c.h);
-  } else {
-    c.pixels = PixelImage(c.w, c.h, true);
-    if (!c.pixels) return false;
-    PixelView v = c.pixels.view();
-    c.surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
-                                            CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
-  }
+  c.pixels = PixelImage(c.w, c.h, true);
+  if (!c.pixels) return false;
+  PixelView v = c.pixels.view();
+  c.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
+                                                  CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
   if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS) return false;
   cairo_matrix_t m;
   if (lin.axisAligned()) {
@@ -77,30 +71,35 @@ RasterPtr finish(Canvas& c) {
 
 }  // namespace
 
-UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
-  Canvas c;
-  if (!openCanvas(c, doc.viewBox(), Affine::scale(sx, sy), true)) return nullptr;
-  doc.draw(c.cr);
-  cairo_surface_flush(c.surface);
-  // As a source for resampling, its pixels are taken one for one.
-  cairo_surface_set_device_scale(c.surface, 1, 1);
-  auto up = std::make_shared<Upright>();
-  up->surface = cairo_surface_reference(c.surface);
-  up->x0 = c.x0;
-  up->y0 = c.y0;
-  up->sx = sx;
-  up->sy = sy;
-  return up;
+PixelRect rasterBox(const Rect& local, const Affine& t) {
+  Affine lin{t.a, t.b, t.c, t.d, 0, 0};
+  Rect box = lin.mapRect(local);
+  int x0 = static_cast<int>(std::floor(box.x)), y0 = static_cast<int>(std::floor(box.y));
+  return {x0, y0, static_cast<int>(std::ceil(box.right())) - x0,
+          static_cast<int>(std::ceil(box.bottom())) - y0};
 }
 
-RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels) {
+RasterPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
   Canvas c;
-  if (!src.surface || !openCanvas(c, viewBox, toPixels, false)) return nullptr;
+  if (!openCanvas(c, doc.viewBox(), Affine::scale(sx, sy))) return nullptr;
+  doc.draw(c.cr);
+  return finish(c);
+}
+
+RasterPtr transformUpright(const Raster& src, double upSx, double upSy, const Rect& viewBox,
+                           const Affine& toPixels) {
+  Canvas c;
+  PixelView from = src.pixels.view();
+  if (!from.pixels || !openCanvas(c, viewBox, toPixels)) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(from.pixels), CAIRO_FORMAT_ARGB32, from.width, from.height,
+      from.stride);
   // c.cr maps the picture's units to pixels; the source's pixels are units × scale.
-  cairo_scale(c.cr, 1 / src.sx, 1 / src.sy);
-  cairo_set_source_surface(c.cr, src.surface, src.x0, src.y0);
+  cairo_scale(c.cr, 1 / upSx, 1 / upSy);
+  cairo_set_source_surface(c.cr, s, src.offsetX, src.offsetY);
   cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
   cairo_paint(c.cr);
+  cairo_surface_destroy(s);
   return finish(c);
 }
 
@@ -108,12 +107,12 @@ RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
   if (!toPixels.axisAligned()) {
     // librsvg 2.54 refuses some documents under a turn of 45° or more: draw the
     // picture upright at its scale, then turn the pixels with cairo.
-    auto up = rasterizeUpright(doc, std::hypot(toPixels.a, toPixels.b),
-                               std::hypot(toPixels.c, toPixels.d));
-    return up ? transformUpright(*up, doc.viewBox(), toPixels) : nullptr;
+    double sx = std::hypot(toPixels.a, toPixels.b), sy = std::hypot(toPixels.c, toPixels.d);
+    auto up = rasterizeUpright(doc, sx, sy);
+    return up ? transformUpright(*up, sx, sy, doc.viewBox(), toPixels) : nullptr;
   }
   Canvas c;
-  if (!openCanvas(c, doc.viewBox(), toPixels, false)) return nullptr;
+  if (!openCanvas(c, doc.viewBox(), toPixels)) return nullptr;
   doc.draw(c.cr);
   return finish(c);
 }
@@ -122,7 +121,7 @@ RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, d
                         std::optional<std::uint32_t> stroke, double strokeWidth,
                         const Affine& toPixels) {
   Canvas c;
-  if (!openCanvas(c, {0, 0, w, h}, toPixels, false)) return nullptr;
+  if (!openCanvas(c, {0, 0, w, h}, toPixels)) return nullptr;
   cairo_t* cr = c.cr;
   double r = std::min({radius, w / 2, h / 2});
   double inset = stroke ? strokeWidth / 2 : 0;

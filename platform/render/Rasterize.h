@@ -5,20 +5,29 @@
 #include <optional>
 
 #include "platform/display/Geometry.h"
+#include "platform/render/PixelRect.h"
 #include "platform/render/RasterCache.h"
 
 namespace platform {
 
 class SvgDocument;
 
+/// The pixels that `local` covers under the linear part of `t`, from the
+/// reference point: where a raster of it lies and how big it is.
+PixelRect rasterBox(const Rect& local, const Affine& t);
+
 /// The picture under the linear part of `toPixels` (its translation is ignored):
 /// the raster's offset says where its corner lies from the reference point.
 RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels);
 
-/// The picture upright at scale (sx, sy), kept for turning and scaling later.
-UprightPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy);
-/// An upright picture resampled under the linear part of `toPixels`.
-RasterPtr transformUpright(const Upright& src, const Rect& viewBox, const Affine& toPixels);
+/// The picture upright at scale (sx, sy), kept for turning and scaling later;
+/// its offset is its corner at that scale.
+RasterPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy);
+
+/// An upright picture drawn at (upSx, upSy), resampled under the linear part of
+/// `toPixels` with cairo's best filter.
+RasterPtr transformUpright(const Raster& upright, double upSx, double upSy, const Rect& viewBox,
+                           const Affine& toPixels);
 
 /// A rounded rectangle of w × h units under the linear part of `toPixels`.
 RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
