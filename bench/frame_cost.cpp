@@ -106,8 +106,11 @@ void run(int w, int h) {
         p.name, median(p.ms), percentile(p.ms, 0.95), *std::max_element(p.ms.begin(), p.ms.end()),
         100.0 * p.pixels / (static_cast<double>(w) * h * p.frames), p.rasterised, p.rasterMs);
   std::printf("  %-24s median %6.3f\n", "full redraw", median(full));
-  std::printf("  raster cache: %zu pictures, %.1f MB\n", compositor.cache().size(),
-              compositor.cache().bytes() / 1048576.0);
+  for (auto [name, u] : {std::pair{"at rest", compositor.stillUse()},
+                         std::pair{"in motion", compositor.movingUse()}})
+    std::printf("  pictures %s: %zu kept, %.1f MB (%.1f on screen, peak %.1f) of %.1f MB\n", name,
+                u.entries, u.bytes / 1048576.0, u.inUse / 1048576.0, u.peak / 1048576.0,
+                u.budget / 1048576.0);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
