@@ -58,10 +58,13 @@ Affine quantised(const Affine& t) {
   return {cs * sx, sn * sx, -sn * sy, cs * sy, t.tx, t.ty};
 }
 
-/// The size an upright drawing is made at for a picture in motion: quarter
-/// octaves, rounded up so that it is only ever sampled down.
+/// The size an upright drawing is made at for a picture in motion: half
+/// octaves, rounded up so that it is only ever sampled down. A picture that
+/// grows from nothing (the "GOL!" balloon) needs few of them, and they are
+/// what a kick's memory goes to.
 double band(double s) {
-  return std::exp2(std::ceil(std::log2(std::max(s, 1e-3)) * 4) / 4);
+  // Just above a band (rounding) counts as on it.
+  return std::exp2(std::ceil(std::log2(std::max(s, 1e-3)) * 2 - 1e-6) / 2);
 }
 
 bool sameLinear(const Affine& x, const Affine& y) {
@@ -192,11 +195,11 @@ void Compositor::resetCaches() {
   // with room for the pictures a kick shows at rest between kicks (about 7 MB
   // at 800×600, 23 MB at 1920×1080). Text apart, so that a clock's ever new
   // readings never push those out. In motion: the upright drawings a kick
-  // turns and scales (about 4 MB and 10 MB).
+  // turns and scales (about 3 MB and 9 MB).
   std::size_t window = static_cast<std::size_t>(width_) * height_ * 4;
   still_.setBudget((2u << 20) + window * 5 / 2);
   text_.setBudget((256u << 10) + window / 8);
-  moving_.setBudget((2u << 20) + window * 3 / 2);
+  moving_.setBudget((1u << 20) + window);
 }
 
 RasterPtr Compositor::upright(const SvgDocument& doc, double bx, double by) {
@@ -244,6 +247,8 @@ void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affi
                      static_cast<int>(std::lround(t.ty)) + box.y, box.w, box.h};
   };
   if (!moving) {
+    // At rest, the drawing it moved from is only kept while memory allows.
+    m.upright.reset();
     if (m.raster && sameLinear(m.drawnAt, t)) {
       addRaster(&e, 0, m.raster, t, a, clip);
       if (!items_.empty() && items_.back().element == &e) items_.back().memo = &m;
@@ -256,7 +261,13 @@ void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affi
   // copy of its own. In steps, so that a slow turn or swell is not redrawn at
   // every frame for a change nobody sees.
   Affine q = quantised(t);
-  double bx = band(std::hypot(q.a, q.b)), by = band(std::hypot(q.c, q.d));
+  double bx = band(std::fabs(q.a)), by = band(std::fabs(q.d));
+  if (!q.axisAligned()) {
+    // Turning in a stretched window, a picture's width and height in pixels
+    // change with its angle: one drawing at its largest scale serves every angle.
+    double p = q.a * q.a + q.b * q.b + q.c * q.c + q.d * q.d, det = q.determinant();
+    bx = by = band(std::sqrt((p + std::sqrt(std::max(0.0, p * p - 4 * det * det))) / 2));
+  }
   PixelRect up = rasterBox(doc.viewBox(), Affine::scale(bx, by));
   Affine placed{q.a,
                 q.b,

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/SvgDocument.h"
@@ -57,13 +58,48 @@ bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
   return true;
 }
 
+std::uint32_t* row(const PixelView& v, int y) {
+  return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(v.pixels) +
+                                          static_cast<long>(y) * v.stride);
+}
+
+/// Shapes that meet edge to edge leave a seam of partly covered pixels where
+/// the edge falls between two (cairo smooths each shape's edges on its own): a
+/// backdrop drawn at 1920×1080 is see-through along them. A picture that
+/// covers its whole box but for such seams is made whole, each seam pixel
+/// showing the shapes that meet there at full strength; it then hides what
+/// lies under it. Pictures with edges of their own (any pixel under half
+/// covered) are left as drawn.
+bool sealSeams(const PixelView& v) {
+  long partial = 0;
+  for (int y = 0; y < v.height; ++y) {
+    const std::uint32_t* r = row(v, y);
+    for (int x = 0; x < v.width; ++x) {
+      std::uint32_t a = r[x] >> 24;
+      if (a == 0xFF) continue;
+      if (a < 0x80) return false;
+      ++partial;
+    }
+  }
+  if (partial * 50 > static_cast<long>(v.width) * v.height) return false;
+  for (int y = 0; y < v.height && partial > 0; ++y) {
+    std::uint32_t* r = row(v, y);
+    for (int x = 0; x < v.width; ++x) {
+      std::uint32_t p = r[x], a = p >> 24;
+      if (a == 0xFF) continue;
+      auto full = [&](int shift) {
+        return std::min(255u, (((p >> shift) & 0xFF) * 255 + a / 2) / a);
+      };
+      r[x] = 0xFF000000u | (full(16) << 16) | (full(8) << 8) | full(0);
+      --partial;
+    }
+  }
+  return true;
+}
+
 RasterPtr finish(Canvas& c) {
   cairo_surface_flush(c.surface);
-  PixelView v = c.pixels.view();
-  std::uint32_t allAlpha = 0xFF;
-  for (int y = 0; y < v.height && allAlpha == 0xFF; ++y)
-    for (int x = 0; x < v.width; ++x) allAlpha &= v.at(x, y) >> 24;
-  bool opaque = allAlpha == 0xFF;
+  bool opaque = sealSeams(c.pixels.view());
   auto r = std::make_shared<Raster>(std::move(c.pixels), c.x0, c.y0);
   r->opaque = opaque;
   return r;

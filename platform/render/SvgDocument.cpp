@@ -5,19 +5,44 @@
 #include <fontconfig/fontconfig.h>
 #include <librsvg/rsvg.h>
 
+#include <list>
+#include <mutex>
+
 #include "platform/core/Log.h"
 
 namespace platform {
 
-std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path& file,
-                                                     std::string* error) {
+namespace {
+
+// The files' bytes of the documents kept parsed: a screen's worth, the largest
+// screens' backdrops among them.
+constexpr std::size_t kParsedBudget = 192 * 1024;
+
+struct Parsed {
+  std::mutex lock;
+  std::list<const SvgDocument*> recent;  ///< most recently drawn first
+  std::size_t bytes = 0;
+};
+
+Parsed& parsed() {
+  static Parsed* p = new Parsed;  // outlives every document, at exit too
+  return *p;
+}
+
+RsvgHandle* parse(const std::filesystem::path& file, std::string* error) {
   GError* err = nullptr;
   RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
-  if (!h) {
-    if (error) *error = err ? err->message : "cannot read";
-    if (err) g_error_free(err);
-    return nullptr;
-  }
+  if (!h && error) *error = err ? err->message : "cannot read";
+  if (err) g_error_free(err);
+  return h;
+}
+
+}  // namespace
+
+std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path& file,
+                                                     std::string* error) {
+  RsvgHandle* h = parse(file, error);
+  if (!h) return nullptr;
   gboolean hasW = false, hasH = false, hasVb = false;
   RsvgLength w{}, hh{};
   RsvgRectangle vb{};
@@ -36,14 +61,61 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path
     g_object_unref(h);
     return nullptr;
   }
-  return std::shared_ptr<const SvgDocument>(new SvgDocument(h, box, file));
+  std::error_code ec;
+  std::size_t bytes = std::filesystem::file_size(file, ec);
+  std::shared_ptr<const SvgDocument> doc(new SvgDocument(box, file, ec ? 4096 : bytes));
+  std::lock_guard<std::mutex> guard(parsed().lock);
+  doc->touch(h);  // about to be drawn, most likely
+  return doc;
+}
+
+void SvgDocument::touch(RsvgHandle* handle) const {
+  Parsed& p = parsed();
+  if (handle_) {
+    p.recent.remove(this);
+  } else {
+    handle_ = handle;
+    p.bytes += bytes_;
+  }
+  p.recent.push_front(this);
+  while (p.bytes > kParsedBudget && p.recent.size() > 1) {
+    const SvgDocument* last = p.recent.back();
+    p.recent.pop_back();
+    g_object_unref(last->handle_);
+    last->handle_ = nullptr;
+    p.bytes -= last->bytes_;
+  }
 }
 
 SvgDocument::~SvgDocument() {
+  Parsed& p = parsed();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (!handle_) return;
+  p.recent.remove(this);
+  p.bytes -= bytes_;
   g_object_unref(handle_);
 }
 
+std::size_t SvgDocument::parsedCount() {
+  std::lock_guard<std::mutex> guard(parsed().lock);
+  return parsed().recent.size();
+}
+
 bool SvgDocument::draw(cairo_t* cr) const {
+  // One document is drawn at a time: the parsed form is not to be shared by
+  // two threads, and another thread's draw may let it go.
+  std::lock_guard<std::mutex> guard(parsed().lock);
+  if (!handle_) {
+    std::string error;
+    RsvgHandle* h = parse(file_, &error);
+    if (!h) {
+      logWarn("cannot draw ", file_.string(), ": ", error);
+      return false;
+    }
+    touch(h);
+  } else {
+    touch(handle_);
+  }
   RsvgRectangle viewport{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
   GError* err = nullptr;
   if (!rsvg_handle_render_document(handle_, cr, &viewport, &err)) {

@@ -1,6 +1,9 @@
 #pragma once
-// One SVG file, parsed once and shared by every element that shows it.
+// One SVG file, shared by every element that shows it. Its parsed form is
+// kept only while it is among the documents drawn lately: drawn pictures are
+// cached, and a parsed document holds some twenty times its file's size.
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,8 +27,11 @@ class SvgDocument {
   /// The picture's extent in its own units; (0, 0) is the reference point.
   Rect viewBox() const { return viewBox_; }
   const std::filesystem::path& file() const { return file_; }
-  /// Draws the picture with cr's current transform mapping its units to pixels.
+  /// Draws the picture with cr's current transform mapping its units to pixels,
+  /// reading the file again when its parsed form was let go.
   bool draw(cairo_t* cr) const;
+  /// How many documents are kept parsed now, for tests.
+  static std::size_t parsedCount();
 
   /// Makes the game's own font files usable by SVG text. Call before drawing.
   static void registerFonts(const std::filesystem::path& fontsDir);
@@ -36,11 +42,15 @@ class SvgDocument {
   static void* shareTextFonts(void* fonts);
 
  private:
-  SvgDocument(RsvgHandle* handle, Rect viewBox, std::filesystem::path file)
-      : handle_(handle), viewBox_(viewBox), file_(std::move(file)) {}
-  RsvgHandle* handle_;
+  SvgDocument(Rect viewBox, std::filesystem::path file, std::size_t bytes)
+      : viewBox_(viewBox), file_(std::move(file)), bytes_(bytes) {}
+  /// Makes this the document drawn last, letting go of the least recent
+  /// parsed ones beyond the budget. Called with the lock held.
+  void touch(RsvgHandle* handle) const;
+  mutable RsvgHandle* handle_ = nullptr;  ///< guarded by the documents' lock
   Rect viewBox_;
   std::filesystem::path file_;
+  std::size_t bytes_;
 };
 
 }  // namespace platform
