@@ -65,13 +65,20 @@ void runRealTime(Runtime& rt, Backend& backend, const Clock& clock, const LoopOp
     if (backend.pumpInput(rt.input())) rt.requestExit();
     if (rt.exitRequested()) break;
     Micros now = clock.now();
+    bool stepped = false;
     if (grid.next() <= now) {
       std::uint64_t passed = grid.catchUp(now);
       // Idle frames are only counted: there is nothing to step.
-      if (rt.busy()) rt.stepFrame(static_cast<int>(std::min(passed, kMaxCatchUp)));
+      if (rt.busy()) {
+        rt.stepFrame(static_cast<int>(std::min(passed, kMaxCatchUp)));
+        stepped = true;
+      }
       rt.collect();
     }
-    backend.present(rt.stage());
+    // While frames run, what timers and input change between two of them shows
+    // with the next: one draw a frame, and a picture turning at every frame is
+    // never caught between two and taken for one at rest.
+    if (stepped || !rt.busy() || first) backend.present(rt.stage());
     if (first && rt.frameCount() > 0) {
       first = false;
       if (options.onFirstFrame) options.onFirstFrame();

@@ -1,10 +1,15 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -52,9 +57,29 @@ SdlWindow::SdlWindow(SDL_Window* window, TextDrawer& fonts, const Clock& clock, 
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   ibeam_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
   SDL_StopTextInput();
+  // On X the loop sleeps in one call on the server's connection and on a wake
+  // counter of its own, to the microsecond: SDL's own wait rounds up to whole
+  // milliseconds and takes a second sleep to make up for it.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11 &&
+      info.info.x11.display) {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ >= 0) displayFd_ = ConnectionNumber(info.info.x11.display);
+  }
 }
 
 SdlWindow::~SdlWindow() {
+  // What the pictures took, for --verbose and the benchmarks.
+  for (auto [name, use] :
+       {std::pair{"at rest", compositor_.stillUse()}, std::pair{"of text", compositor_.textUse()},
+        std::pair{"in motion", compositor_.movingUse()}}) {
+    char line[160];
+    std::snprintf(line, sizeof line, "pictures %s: peak %.1f MB kept, budget %.1f MB", name,
+                  use.peak / 1048576.0, use.budget / 1048576.0);
+    logDebug(line);
+  }
+  if (wakeFd_ >= 0) close(wakeFd_);
   for (SDL_Cursor* c : {arrow_, hand_, ibeam_})
     if (c) SDL_FreeCursor(c);
   SDL_DestroyWindow(window_);
@@ -125,7 +150,9 @@ void SdlWindow::toggleFullscreen() {
 bool SdlWindow::pumpInput(InputRouter& in) {
   bool quit = false;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
+  // Asked of the window system once; each further ask is a round of calls.
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (ev.type) {
       case SDL_QUIT:
         quit = true;
@@ -195,6 +222,26 @@ bool SdlWindow::pumpInput(InputRouter& in) {
 }
 
 void SdlWindow::waitUntil(std::optional<Micros> deadline) {
+  if (displayFd_ >= 0) {
+    // Events read in with the last frame's round trip wait in a queue, not on
+    // the connection.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    timespec ts{};
+    if (deadline) {
+      Micros remaining = *deadline - clock_.now();
+      if (remaining <= 0) return;
+      ts.tv_sec = static_cast<time_t>(remaining / 1000000);
+      ts.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
+    }
+    pollfd fds[2] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    ppoll(fds, 2, deadline ? &ts : nullptr, nullptr);
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t count = 0;
+      if (read(wakeFd_, &count, sizeof count) < 0) count = 0;
+    }
+    return;
+  }
   if (!deadline) {
     SDL_WaitEvent(nullptr);
     return;
@@ -217,6 +264,11 @@ void SdlWindow::waitUntil(std::optional<Micros> deadline) {
 }
 
 void SdlWindow::wake() {
+  if (wakeFd_ >= 0) {
+    std::uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) < 0) one = 0;  // already pending: as good
+    return;
+  }
   SDL_Event ev{};
   ev.type = wakeEvent_;
   SDL_PushEvent(&ev);

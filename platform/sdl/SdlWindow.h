@@ -62,6 +62,8 @@ class SdlWindow final : public Backend {
   Compositor compositor_;
   const Clock& clock_;
   unsigned wakeEvent_;
+  int displayFd_ = -1;  ///< the X server's connection, when the window is on X
+  int wakeFd_ = -1;     ///< counts wakes from other threads
   bool needFull_ = true;
   bool textInput_ = false;
   bool fullscreen_ = false;
