@@ -1,5 +1,6 @@
 #include "platform/app/Application.h"
 
+#include <malloc.h>
 #include <time.h>
 #include <algorithm>
 #include <cctype>
@@ -328,6 +329,13 @@ bool displayAvailable() {
 }  // namespace
 
 int runApplication(int argc, char** argv, const ProgramInfo& program) {
+  // Before any thread starts. One heap for every thread: a thread's own heap
+  // keeps what it freed (the first screen's drawing thread left 10 MB behind
+  // at 1920×1080). Pictures from 256 KiB up get pages of their own, returned
+  // as soon as they are let go, instead of holes in the heap that later
+  // pictures of other sizes cannot use.
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const std::string& name = program.name;
   setLogName(name);
   AppOptions o;
