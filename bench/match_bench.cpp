@@ -190,6 +190,57 @@ void frameCost(int w, int h) {
               median(question), p95(question));
 }
 
+/// A whole part played in virtual time, drawn at every frame: how much the
+/// picture budgets hold at their fullest, and when.
+void partPictures(int w, int h) {
+  ManualClock clock;
+  World world(clock);
+  FrameGrid grid(0);
+  Compositor compositor(world.fonts);
+  PixelImage target(w, h, false);
+  struct Peak {
+    std::size_t bytes = 0;
+    std::string when;
+  } rest, text, motion, total;
+  std::string step = "menu";
+  auto frame = [&] {
+    stepVirtualFrames(*world.rt, clock, grid, 1);
+    compositor.draw(world.rt->stage(), target.view(), false);
+    auto r = compositor.stillUse(), t = compositor.textUse(), m = compositor.movingUse();
+    for (auto [peak, bytes] :
+         {std::pair{&rest, r.bytes}, std::pair{&text, t.bytes}, std::pair{&motion, m.bytes},
+          std::pair{&total, r.bytes + t.bytes + m.bytes}})
+      if (bytes > peak->bytes) *peak = {bytes, step};
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n && !world.rt->exitRequested(); ++i) frame();
+  };
+  world.openShell(frame);
+  world.toInstructions();
+  world.shell->valor_parte = 1;
+  world.shell->removerEscolhaFases();
+  world.shell->telaInstrucoes();
+  frames(30);
+  for (int phase = 1; phase <= 4; ++phase) {
+    step = "instructions of phase " + std::to_string(phase);
+    if (Element* ok = world.rt->stage().find("btnOK")) ok->click();
+    frames(40);
+    for (int k = 0; k < 3 && world.fase(); ++k) {
+      step = "kick " + std::to_string(k + 1) + " of phase " + std::to_string(phase);
+      world.answer(k != 1);
+      frames(150);
+    }
+    step = "end of phase " + std::to_string(phase);
+    if (world.fase())
+      if (Element* b = world.fase()->find("botaoAcerto")) b->click();
+    frames(150);
+  }
+  auto mb = [](std::size_t b) { return b / 1048576.0; };
+  std::printf("| %dx%d | %.1f MB (%s) | %.1f MB | %.1f MB (%s) | %.1f MB (%s) |\n", w, h,
+              mb(rest.bytes), rest.when.c_str(), mb(text.bytes), mb(motion.bytes),
+              motion.when.c_str(), mb(total.bytes), total.when.c_str());
+}
+
 void clockDrift() {
   SystemClock clock;
   World world(clock);
@@ -242,6 +293,11 @@ int main(int argc, char** argv) {
   std::printf("|---|---|---|---|---|\n");
   frameCost(800, 600);
   frameCost(1920, 1080);
+  std::printf(
+      "\n| window | most kept at rest (when) | of text | in motion (when) | all (when) |\n"
+      "|---|---|---|---|---|\n");
+  partPictures(800, 600);
+  partPictures(1920, 1080);
   if (!(argc > 1 && std::strcmp(argv[1], "--no-clock") == 0)) clockDrift();
   return 0;
 }
