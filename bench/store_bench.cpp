@@ -1,6 +1,8 @@
-// Saving and loading the player records (the whole list, as the game always
-// does) with 10, 1,000 and 10,000 players, against a plain write and fsync of
-// a file of the same size: the disk's flush is the floor a save cannot beat.
+// Saving and loading the player records with 10, 1,000 and 10,000 players:
+// the first save of a run, which writes the whole list, against a plain write
+// and fsync of a file of the same size (the disk's flush is the floor a save
+// cannot beat); a save after one player's record changed, as the game makes
+// at the end of each phase; and the load on the next run.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,12 +67,13 @@ int main() {
   std::filesystem::remove_all(dir);
   SystemClock clock;
   std::printf(
-      "| players | list size | save | plain write + fsync | save / plain | load (next run) |\n");
-  std::printf("|---|---|---|---|---|---|\n");
+      "| players | list size | first save | plain write + fsync | first save / plain | "
+      "save of one changed record | load (next run) |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   for (int n : {10, 1000, 10000}) {
     List list = players(n);
     std::size_t bytes = encodeValue(Value(list)).size();
-    std::vector<double> saves, plains, loads;
+    std::vector<double> saves, plains, changes, loads;
     for (int rep = 0; rep < 9; ++rep) {
       std::filesystem::remove_all(dir);
       {
@@ -78,6 +81,14 @@ int main() {
         auto t0 = WallClock::now();
         golvix::gravarRegistros(*store, list);
         saves.push_back(ms(WallClock::now() - t0));
+        // A phase ends: one player's record changes, and the list is saved.
+        List changed = list;
+        Record& r = changed[changed.size() / 2].record();
+        r.set("pontosGanho1", 100 + rep);
+        r.set("tempoFase1", "00:4" + std::to_string(rep) + ":1");
+        t0 = WallClock::now();
+        golvix::gravarRegistros(*store, changed);
+        changes.push_back(ms(WallClock::now() - t0));
       }
       plains.push_back(plainWrite(dir / "plain.bin", bytes));
       {
@@ -91,8 +102,8 @@ int main() {
       }
     }
     double save = median(saves), plain = median(plains);
-    std::printf("| %d | %.0f kB | %.2f ms | %.2f ms | %.2f | %.2f ms |\n", n, bytes / 1024.0, save,
-                plain, save / plain, median(loads));
+    std::printf("| %d | %.0f kB | %.2f ms | %.2f ms | %.2f | %.2f ms | %.2f ms |\n", n,
+                bytes / 1024.0, save, plain, save / plain, median(changes), median(loads));
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -23,7 +23,7 @@ Leitura lerRegistros(platform::LocalStore& store, platform::List& pontuacao) {
 
 bool gravarRegistros(platform::LocalStore& store, const platform::List& pontuacao) {
   auto& s = store.store(kStoreRegistros);
-  s.set(kChaveRegistros, pontuacao);
+  s.setList(kChaveRegistros, pontuacao);
   if (s.flush()) return true;
   platform::logError(
       "player records could not be written to disk; they stay in memory and the "

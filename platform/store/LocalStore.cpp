@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -23,20 +24,42 @@ namespace {
 
 // A damaged database and its side files are gathered here before the folder gets
 // its dated name; a start that finds it finishes the move.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 3000;
 
 // Store names and keys are kept as blobs, byte for byte: any name the game makes up
 // is its own row value and compares exactly. Values are JSON text. The sequence
-// number keeps the order of a store's keys.
+// number keeps the order of a store's keys. A list is kept in parts of up to
+// kPartItems elements each, so that a save rewrites only the parts that changed
+// (the player records are one long list). `entry` shows every value whole, as
+// earlier versions kept them, for anyone who reads the file with sqlite3, and
+// a value mended there is kept whole; this program reads the parts in order
+// itself.
+constexpr std::size_t kPartItems = 32;
 constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS entry (
+CREATE TABLE IF NOT EXISTS entry_value (
   store BLOB NOT NULL,
   seq INTEGER NOT NULL,
   key BLOB NOT NULL,
-  value TEXT NOT NULL,
+  value TEXT,
   PRIMARY KEY (store, seq)
 ) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS list_part (
+  store BLOB NOT NULL,
+  key BLOB NOT NULL,
+  part INTEGER NOT NULL,
+  items TEXT NOT NULL,
+  PRIMARY KEY (store, key, part)
+) WITHOUT ROWID;
+CREATE VIEW IF NOT EXISTS entry (store, seq, key, value) AS
+  SELECT v.store, v.seq, v.key,
+    coalesce(v.value, '[' || coalesce((SELECT group_concat(p.items, ',') FROM list_part p
+                                       WHERE p.store = v.store AND p.key = v.key), '') || ']')
+  FROM entry_value v;
+CREATE TRIGGER IF NOT EXISTS entry_edit INSTEAD OF UPDATE ON entry BEGIN
+  UPDATE entry_value SET value = NEW.value WHERE store = OLD.store AND seq = OLD.seq;
+  DELETE FROM list_part WHERE store = OLD.store AND key = OLD.key;
+END;
 CREATE TABLE IF NOT EXISTS quarantine (
   id INTEGER PRIMARY KEY,
   store BLOB NOT NULL,
@@ -47,11 +70,34 @@ CREATE TABLE IF NOT EXISTS quarantine (
   reason TEXT NOT NULL
 );
 )sql";
+// The first version kept each value whole in a table `entry`: it becomes the
+// values' table, lists still whole in it until their store is next saved.
+constexpr const char* kFromVersion1 = R"sql(
+CREATE TABLE entry_value (
+  store BLOB NOT NULL,
+  seq INTEGER NOT NULL,
+  key BLOB NOT NULL,
+  value TEXT,
+  PRIMARY KEY (store, seq)
+) WITHOUT ROWID;
+INSERT INTO entry_value (store, seq, key, value) SELECT store, seq, key, value FROM entry;
+DROP TABLE entry;
+)sql";
 
-constexpr const char* kLoadSql = "SELECT key, value FROM entry WHERE store = ?1 ORDER BY seq";
-constexpr const char* kDeleteSql = "DELETE FROM entry WHERE store = ?1";
+// The first version's table, read as it is when the file cannot be written.
+constexpr const char* kLoadVersion1Sql =
+    "SELECT key, value FROM entry WHERE store = ?1 ORDER BY seq";
+constexpr const char* kLoadSql = "SELECT key, value FROM entry_value WHERE store = ?1 ORDER BY seq";
+constexpr const char* kLoadPartsSql =
+    "SELECT items FROM list_part WHERE store = ?1 AND key = ?2 ORDER BY part";
+constexpr const char* kDeleteValuesSql = "DELETE FROM entry_value WHERE store = ?1";
+constexpr const char* kDeletePartsSql = "DELETE FROM list_part WHERE store = ?1";
 constexpr const char* kInsertSql =
-    "INSERT INTO entry (store, seq, key, value) VALUES (?1, ?2, ?3, ?4)";
+    "INSERT OR REPLACE INTO entry_value (store, seq, key, value) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kInsertPartSql =
+    "INSERT OR REPLACE INTO list_part (store, key, part, items) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* kTrimPartsSql =
+    "DELETE FROM list_part WHERE store = ?1 AND key = ?2 AND part >= ?3";
 constexpr const char* kQuarantineSql =
     "INSERT INTO quarantine (store, seq, key, value, moved_at, reason) "
     "SELECT store, seq, key, value, ?2, ?3 FROM entry WHERE store = ?1 ORDER BY seq";
@@ -218,7 +264,28 @@ struct RowsRead {
   bool damaged = false;  // a value that does not decode, or pages SQLite calls damaged
 };
 
-RowsRead readRows(sqlite3* db, sqlite3_stmt* load, std::string_view name) {
+// A list kept in parts, whole again: its elements' runs joined into one array.
+std::optional<std::string> partsOf(sqlite3_stmt* parts, std::string_view name, std::string_view key,
+                                   int& rc) {
+  ResetOnExit reset(parts);
+  bindBytes(parts, 1, name);
+  bindBytes(parts, 2, key);
+  std::string text = "[";
+  bool first = true;
+  while ((rc = sqlite3_step(parts)) == SQLITE_ROW) {
+    auto items = reinterpret_cast<const char*>(sqlite3_column_text(parts, 0));
+    int size = sqlite3_column_bytes(parts, 0);
+    if (!first) text += ',';
+    first = false;
+    text.append(items ? items : "", static_cast<std::size_t>(size));
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  rc = SQLITE_OK;
+  return text + "]";
+}
+
+// `parts` is null for a file of the first version, which kept every value whole.
+RowsRead readRows(sqlite3* db, sqlite3_stmt* load, sqlite3_stmt* parts, std::string_view name) {
   RowsRead out;
   ResetOnExit reset(load);
   bindBytes(load, 1, name);
@@ -230,6 +297,15 @@ RowsRead readRows(sqlite3* db, sqlite3_stmt* load, std::string_view name) {
       auto text = reinterpret_cast<const char*>(sqlite3_column_text(load, 1));
       int size = sqlite3_column_bytes(load, 1);
       value = decodeValue(std::string_view(text ? text : "", static_cast<std::size_t>(size)));
+    } else if (parts) {
+      int partsRc = SQLITE_OK;
+      std::optional<std::string> text = partsOf(parts, name, key, partsRc);
+      if (!text) {
+        out.trouble = std::string("cannot be read: ") + sqlite3_errmsg(db);
+        out.damaged = isDamage(sqlite3_extended_errcode(db));
+        return out;
+      }
+      value = decodeValue(*text);
     }
     if (!value) {
       out.trouble = "the value under key '" + key + "' does not decode";
@@ -271,7 +347,7 @@ struct LocalStore::Impl {
   fs::path logPath;
   // The read-write connection, or null while the database cannot be written.
   sqlite3* db = nullptr;
-  Statement load, erase, insert, quarantine;
+  Statement load, parts, eraseValues, eraseParts, insert, insertPart, trimParts, quarantine;
   // Why the database cannot be written, as last logged; empty once it can.
   std::string trouble;
   // The database file was created by this run: its folder (and that folder's,
@@ -284,6 +360,9 @@ struct LocalStore::Impl {
   // Stores not read for certain while the database could not be written: what was
   // read, or nothing. Their next write keeps aside whatever else is on disk.
   std::map<std::string, std::optional<Record>, std::less<>> uncertain;
+  // Stores written whole through the open connection: only they may be
+  // written in part.
+  std::set<std::string, std::less<>> written;
 
   std::string error() const { return db ? sqlite3_errmsg(db) : "no database"; }
 
@@ -292,7 +371,10 @@ struct LocalStore::Impl {
   }
 
   void close(bool checkpoint) {
-    for (Statement* stmt : {&load, &erase, &insert, &quarantine}) stmt->finalize();
+    for (Statement* stmt :
+         {&load, &parts, &eraseValues, &eraseParts, &insert, &insertPart, &trimParts, &quarantine})
+      stmt->finalize();
+    written.clear();
     if (!db) return;
     // A damaged file is kept as found, its write-ahead log beside it.
     if (!checkpoint) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -356,9 +438,11 @@ struct LocalStore::Impl {
     }
 
     if (userVersion < kSchemaVersion) {
+      // A file of the first version is brought to this one in the same step:
+      // on a disk that cannot take it, it stays as it was, and is read as it is.
       std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-      bool made =
-          exec("BEGIN IMMEDIATE") && exec(kSchema) && exec(setVersion.c_str()) && exec("COMMIT");
+      bool made = exec("BEGIN IMMEDIATE") && (userVersion != 1 || exec(kFromVersion1)) &&
+                  exec(kSchema) && exec(setVersion.c_str()) && exec("COMMIT");
       if (!made) {
         rc = sqlite3_extended_errcode(db);
         why = error();
@@ -369,8 +453,10 @@ struct LocalStore::Impl {
 
     // Tables of another shape under our names fail here.
     for (auto [stmt, sql] :
-         {std::pair{&load, kLoadSql}, std::pair{&erase, kDeleteSql}, std::pair{&insert, kInsertSql},
-          std::pair{&quarantine, kQuarantineSql}}) {
+         {std::pair{&load, kLoadSql}, std::pair{&parts, kLoadPartsSql},
+          std::pair{&eraseValues, kDeleteValuesSql}, std::pair{&eraseParts, kDeletePartsSql},
+          std::pair{&insert, kInsertSql}, std::pair{&insertPart, kInsertPartSql},
+          std::pair{&trimParts, kTrimPartsSql}, std::pair{&quarantine, kQuarantineSql}}) {
       rc = stmt->prepare(db, sql);
       if (rc != SQLITE_OK) {
         why = error();
@@ -511,12 +597,14 @@ struct LocalStore::Impl {
       return std::nullopt;
     }
     if (userVersion == 0) return RowsRead{};  // nothing was ever stored
-    Statement stmt;
-    if (stmt.prepare(conn, kLoadSql) != SQLITE_OK) {
+    Statement stmt, partsStmt;
+    bool first = userVersion == 1;
+    if (stmt.prepare(conn, first ? kLoadVersion1Sql : kLoadSql) != SQLITE_OK ||
+        (!first && partsStmt.prepare(conn, kLoadPartsSql) != SQLITE_OK)) {
       why = sqlite3_errmsg(conn);
       return std::nullopt;
     }
-    return readRows(conn, stmt.get(), name);
+    return readRows(conn, stmt.get(), first ? nullptr : partsStmt.get(), name);
   }
 
   // The store as it is on disk while the database cannot be opened for writing.
@@ -561,7 +649,7 @@ struct LocalStore::Impl {
   Record read(std::string_view name, bool again, bool& unreadable) {
     unreadable = false;
     if (!connect()) return readWithoutWriting(name, again, unreadable);
-    RowsRead rows = readRows(db, load.get(), name);
+    RowsRead rows = readRows(db, load.get(), parts.get(), name);
     if (rows.trouble.empty()) {
       forgetUncertain(name);
       return std::move(rows.values);
@@ -595,16 +683,18 @@ struct LocalStore::Impl {
   }
 
   bool deleteRows(std::string_view name) {
-    sqlite3_stmt* d = erase.get();
-    ResetOnExit reset(d);
-    bindBytes(d, 1, name);
-    return sqlite3_step(d) == SQLITE_DONE;
+    for (sqlite3_stmt* d : {eraseValues.get(), eraseParts.get()}) {
+      ResetOnExit reset(d);
+      bindBytes(d, 1, name);
+      if (sqlite3_step(d) != SQLITE_DONE) return false;
+    }
+    return true;
   }
 
   // Inside the caller's transaction: what is on disk under a store that was not
   // read for certain is kept aside unless it is what was read.
   bool keepUnreadContentAside(std::string_view name, const std::optional<Record>& read) {
-    RowsRead onDisk = readRows(db, load.get(), name);
+    RowsRead onDisk = readRows(db, load.get(), parts.get(), name);
     if (!onDisk.trouble.empty() && !onDisk.damaged) return false;
     bool same = onDisk.trouble.empty() && read && onDisk.values == *read;
     if (same || (onDisk.trouble.empty() && onDisk.values.empty())) return true;
@@ -625,6 +715,7 @@ struct LocalStore::Impl {
       return false;
     }
     logWarn("local store: store '", name, "' moved aside (", reason, ")");
+    if (auto it = written.find(name); it != written.end()) written.erase(it);
     if (auto it = pendingAside.find(name); it != pendingAside.end()) pendingAside.erase(it);
     forgetUncertain(name);
     return true;
@@ -657,7 +748,80 @@ struct LocalStore::Impl {
     return true;
   }
 
-  bool write(std::string_view name, const Record& values) {
+  bool insertValue(std::string_view name, std::int64_t seq, std::string_view key,
+                   const std::string* json) {
+    sqlite3_stmt* ins = insert.get();
+    ResetOnExit reset(ins);
+    bindBytes(ins, 1, name);
+    sqlite3_bind_int64(ins, 2, seq);
+    bindBytes(ins, 3, key);
+    if (json)
+      sqlite3_bind_text(ins, 4, json->data(), static_cast<int>(json->size()), SQLITE_STATIC);
+    else
+      sqlite3_bind_null(ins, 4);
+    return sqlite3_step(ins) == SQLITE_DONE;
+  }
+
+  bool insertListPart(std::string_view name, std::string_view key, const List& list,
+                      std::size_t part) {
+    std::string items = encodeElements(list, part * kPartItems, (part + 1) * kPartItems, key);
+    sqlite3_stmt* ins = insertPart.get();
+    ResetOnExit reset(ins);
+    bindBytes(ins, 1, name);
+    bindBytes(ins, 2, key);
+    sqlite3_bind_int64(ins, 3, static_cast<std::int64_t>(part));
+    sqlite3_bind_text(ins, 4, items.data(), static_cast<int>(items.size()), SQLITE_STATIC);
+    return sqlite3_step(ins) == SQLITE_DONE;
+  }
+
+  // Drops the parts of a list from `from` on.
+  bool trimListParts(std::string_view name, std::string_view key, std::size_t from) {
+    sqlite3_stmt* t = trimParts.get();
+    ResetOnExit reset(t);
+    bindBytes(t, 1, name);
+    bindBytes(t, 2, key);
+    sqlite3_bind_int64(t, 3, static_cast<std::int64_t>(from));
+    return sqlite3_step(t) == SQLITE_DONE;
+  }
+
+  static std::size_t partCount(const List& list) {
+    return (list.size() + kPartItems - 1) / kPartItems;
+  }
+
+  // A value whole: a list as its header row and every part of it.
+  bool writeValue(std::string_view name, std::int64_t seq, std::string_view key,
+                  const Value& value) {
+    if (value.isList()) {
+      const List& list = value.asList();
+      if (!insertValue(name, seq, key, nullptr) || !trimListParts(name, key, 0)) return false;
+      for (std::size_t p = 0; p < partCount(list); ++p)
+        if (!insertListPart(name, key, list, p)) return false;
+      return true;
+    }
+    std::string json = encodeValue(value, key);
+    return insertValue(name, seq, key, &json) && trimListParts(name, key, 0);
+  }
+
+  // Only what changed since the store's last write through this connection.
+  bool writeChanges(std::string_view name, const Record& values, const StoreChanges& changes) {
+    std::int64_t seq = 0;
+    for (auto it = values.begin(); it != values.end(); ++it, ++seq) {
+      const std::string& key = it->first;
+      if (changes.keys.contains(key)) {
+        if (!writeValue(name, seq, key, it->second)) return false;
+        continue;
+      }
+      auto dirty = changes.parts.find(key);
+      if (dirty == changes.parts.end() || !it->second.isList()) continue;
+      const List& list = it->second.asList();
+      for (std::size_t p : dirty->second)
+        if (p < partCount(list) && !insertListPart(name, key, list, p)) return false;
+      if (!trimListParts(name, key, partCount(list))) return false;
+    }
+    return true;
+  }
+
+  bool write(std::string_view name, const Record& values, const StoreChanges& changes) {
     if (!connect()) {
       logWarn("local store: store '", name, "' not saved: ", trouble);
       return false;
@@ -670,23 +834,23 @@ struct LocalStore::Impl {
     };
     auto pending = pendingAside.find(name);
     auto unsure = uncertain.find(name);
+    // Whatever this connection has not written itself may differ on disk from
+    // what the store holds (a database started afresh, say): that is written whole.
+    bool onlyChanges = !changes.everything && pending == pendingAside.end() &&
+                       unsure == uncertain.end() && written.contains(name);
     if (!exec("BEGIN IMMEDIATE")) {
       fail();
     } else {
       if (pending != pendingAside.end() && !quarantineRows(name, pending->second)) fail();
       if (why.empty() && unsure != uncertain.end() && !keepUnreadContentAside(name, unsure->second))
         fail();
-      if (why.empty() && !deleteRows(name)) fail();
-      sqlite3_stmt* ins = insert.get();
-      std::int64_t seq = 0;
-      for (auto it = values.begin(); why.empty() && it != values.end(); ++it) {
-        std::string json = encodeValue(it->second, it->first);
-        ResetOnExit reset(ins);
-        bindBytes(ins, 1, name);
-        sqlite3_bind_int64(ins, 2, seq++);
-        bindBytes(ins, 3, it->first);
-        sqlite3_bind_text(ins, 4, json.data(), static_cast<int>(json.size()), SQLITE_STATIC);
-        if (sqlite3_step(ins) != SQLITE_DONE) fail();
+      if (onlyChanges) {
+        if (why.empty() && !writeChanges(name, values, changes)) fail();
+      } else {
+        if (why.empty() && !deleteRows(name)) fail();
+        std::int64_t seq = 0;
+        for (auto it = values.begin(); why.empty() && it != values.end(); ++it)
+          if (!writeValue(name, seq++, it->first, it->second)) fail();
       }
       if (why.empty() && !exec("COMMIT")) fail();
     }
@@ -698,6 +862,7 @@ struct LocalStore::Impl {
     }
     if (pending != pendingAside.end()) pendingAside.erase(pending);
     if (unsure != uncertain.end()) uncertain.erase(unsure);
+    written.emplace(name);
     foldLog();
     if (!syncNewFolder(why)) {
       logWarn("local store: store '", name, "' written, but ", why, "; the next save tries again");
@@ -709,19 +874,65 @@ struct LocalStore::Impl {
   void start() { connect(); }
 };
 
+void NamedStore::changedElement(std::string_view key, std::size_t index) {
+  if (changes_.everything || changes_.keys.contains(key)) return;
+  auto it = changes_.parts.find(key);
+  if (it == changes_.parts.end())
+    it = changes_.parts.emplace(std::string(key), std::set<std::size_t>()).first;
+  it->second.insert(index / kPartItems);
+}
+
 void NamedStore::set(std::string_view key, Value value) {
   changed_ = true;
+  Value* old = values_.find(key);
+  if (old && old->isList() && value.isList()) {
+    setList(key, value.asList());
+    return;
+  }
+  changes_.keys.emplace(key);
   values_.set(key, std::move(value));
+}
+
+void NamedStore::setList(std::string_view key, const List& list) {
+  Value* old = values_.find(key);
+  if (!old || !old->isList()) {
+    set(key, Value(list));
+    return;
+  }
+  changed_ = true;
+  List& had = old->list();
+  std::size_t common = std::min(had.size(), list.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (had[i] == list[i]) continue;
+    had[i] = list[i];
+    changedElement(key, i);
+  }
+  for (std::size_t i = common; i < list.size(); ++i) {
+    had.push_back(list[i]);
+    changedElement(key, i);
+  }
+  if (list.size() < had.size()) {
+    had.resize(list.size());
+    // The part the list now ends in is written again; those after it go.
+    if (list.empty())
+      changes_.keys.emplace(key);
+    else
+      changedElement(key, list.size() - 1);
+  }
 }
 
 bool NamedStore::erase(std::string_view key) {
   changed_ = true;
+  // The keys after it move up: the store is written whole.
+  changes_.everything = true;
   return values_.erase(key);
 }
 
 bool NamedStore::flush() {
   try {
-    return owner_.impl_->write(name_, values_);
+    if (!owner_.impl_->write(name_, values_, changes_)) return false;
+    changes_ = StoreChanges{false, {}, {}};
+    return true;
   } catch (const std::exception& e) {
     owner_.impl_->rollbackIfOpen();
     logWarn("local store: store '", name_, "' not saved: ", e.what());
@@ -732,6 +943,7 @@ bool NamedStore::flush() {
 bool NamedStore::moveAside(std::string_view reason) {
   values_ = Record();
   changed_ = true;
+  changes_ = StoreChanges{};
   try {
     return owner_.impl_->moveAside(name_, reason);
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,14 @@
 namespace platform {
 
 class LocalStore;
+
+/// What changed in a store since its last flush that reached the disk, so that
+/// the next flush writes only that. The store's own bookkeeping.
+struct StoreChanges {
+  bool everything = true;  ///< the first flush of a run writes all, as erasing a key does
+  std::set<std::string, std::less<>> keys;                          ///< values to write whole
+  std::map<std::string, std::set<std::size_t>, std::less<>> parts;  ///< of lists, by part
+};
 
 /// One named store. Values live in memory from the first open in a run; flush()
 /// writes them all through to disk in one atomic step.
@@ -25,6 +34,10 @@ class NamedStore {
   /// A missing key reads as no value.
   const Value& get(std::string_view key) const { return values_.get(key); }
   void set(std::string_view key, Value value);
+  /// The same as set(key, list), copying only the elements that differ from
+  /// what the store holds: saving a long list after one element changed
+  /// costs about what saving a short one does.
+  void setList(std::string_view key, const List& list);
   bool erase(std::string_view key);
   const Record& values() const { return values_; }
 
@@ -43,9 +56,11 @@ class NamedStore {
  private:
   friend class LocalStore;
   NamedStore(LocalStore& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+  void changedElement(std::string_view key, std::size_t index);
   LocalStore& owner_;
   std::string name_;
   Record values_;
+  StoreChanges changes_;
   // Nothing could be read at the first use: read again at every use until changed.
   bool unread_ = false;
   bool changed_ = false;

@@ -1,6 +1,9 @@
 #include "platform/store/ValueJson.h"
 
 #include <simdjson.h>
+
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -30,12 +33,20 @@ struct Writer {
   int tooDeep = 0;
 
   void text(std::string_view s) {
+    // Bytes that are not copied as they are: control characters, the quote,
+    // the backslash, and the start of any multi-byte character (checked).
+    static constexpr auto kSpecial = [] {
+      std::array<bool, 256> t{};
+      for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+      return t;
+    }();
     out += '"';
+    const char* data = s.data();
     std::size_t i = 0, run = 0;  // [run, i) is plain text to copy as it is
-    auto flush = [&] { out.append(s.data() + run, i - run); };
+    auto flush = [&] { out.append(data + run, i - run); };
     while (i < s.size()) {
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+      unsigned char c = static_cast<unsigned char>(data[i]);
+      if (!kSpecial[c]) {
         ++i;
         continue;
       }
@@ -80,12 +91,18 @@ struct Writer {
     out += '"';
   }
 
+  void whole(std::int64_t v) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<std::size_t>(end - buf));
+  }
+
   void number(double d) {
     if (isExactWhole(d)) {
       // A whole number is stored as one, however it was computed: readers of the
       // stored layout find 3 where a new record has 3, never 3.0. This also
       // writes -0.0 as 0.
-      out += std::to_string(static_cast<std::int64_t>(d));
+      whole(static_cast<std::int64_t>(d));
       return;
     }
     char buf[64];
@@ -106,7 +123,7 @@ struct Writer {
     if (const auto* b = std::get_if<bool>(&v)) {
       out += *b ? "true" : "false";
     } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
-      out += std::to_string(*i);
+      whole(*i);
     } else if (const auto* d = std::get_if<double>(&v)) {
       if (std::isfinite(*d)) {
         number(*d);
@@ -197,18 +214,35 @@ bool fromElement(simdjson::dom::element e, int depth, Value& out) {
   return false;
 }
 
-}  // namespace
-
-std::string encodeValue(const Value& value, std::string_view where) {
-  Writer w;
-  if (value.isList()) w.out.reserve(value.asList().size() * 420);  // about one player record each
-  w.value(value, 0);
+void warnAbout(const Writer& w, std::string_view where) {
   if (w.nonFinite > 0)
     logWarn("local store: ", w.nonFinite, " real(s) that are not finite in '", where,
             "' written as no value");
   if (w.tooDeep > 0)
     logWarn("local store: parts nested deeper than ", kMaxValueDepth, " levels in '", where,
             "' written as no value");
+}
+
+}  // namespace
+
+std::string encodeValue(const Value& value, std::string_view where) {
+  Writer w;
+  if (value.isList()) w.out.reserve(value.asList().size() * 420);  // about one player record each
+  w.value(value, 0);
+  warnAbout(w, where);
+  return std::move(w.out);
+}
+
+std::string encodeElements(const List& list, std::size_t begin, std::size_t end,
+                           std::string_view where) {
+  Writer w;
+  end = std::min(end, list.size());
+  w.out.reserve((end > begin ? end - begin : 0) * 420);
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i > begin) w.out += ',';
+    w.value(list[i], 1);  // inside the list, as encodeValue has them
+  }
+  warnAbout(w, where);
   return std::move(w.out);
 }
 

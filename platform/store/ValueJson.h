@@ -20,6 +20,11 @@ constexpr int kMaxValueDepth = 256;
 /// warning naming `where`.
 std::string encodeValue(const Value& value, std::string_view where = {});
 
+/// The elements [begin, end) of a list, each written as encodeValue writes
+/// it, joined by commas: a run of a JSON array's elements.
+std::string encodeElements(const List& list, std::size_t begin, std::size_t end,
+                           std::string_view where = {});
+
 /// Nothing when the text is not JSON of a value this store can hold. Numbers
 /// with a whole value up to 2^53 come back as integers ("2.0" of earlier
 /// versions too), other numbers as reals.

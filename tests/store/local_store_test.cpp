@@ -342,7 +342,8 @@ TEST_P(DamagedValueTest, MovesThatStoreAsideAndOpensItEmpty) {
     const std::string& bad = GetParam();
     sqlite3_bind_text(stmt, 1, bad.data(), static_cast<int>(bad.size()), SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
-    EXPECT_EQ(sqlite3_changes(db), 1);
+    // Through the view and its trigger: the change is the trigger's.
+    EXPECT_EQ(sqlite3_total_changes(db), 1);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
   }
