@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <sstream>
 
@@ -329,12 +330,9 @@ bool displayAvailable() {
 }  // namespace
 
 int runApplication(int argc, char** argv, const ProgramInfo& program) {
-  // Before any thread starts. One heap for every thread: a thread's own heap
-  // keeps what it freed (the first screen's drawing thread left 10 MB behind
-  // at 1920×1080). Pictures from 256 KiB up get pages of their own, returned
-  // as soon as they are let go, instead of holes in the heap that later
-  // pictures of other sizes cannot use.
-  mallopt(M_ARENA_MAX, 1);
+  // Before any thread starts. Pictures from 256 KiB up get pages of their own,
+  // returned as soon as they are let go, instead of holes in the heap that
+  // later pictures of other sizes cannot use.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const std::string& name = program.name;
   setLogName(name);
@@ -381,9 +379,9 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   auto stage = [&](const char* what) {
     logDebug("start-up: ", what, " at ", (stageClock.now() - started) / 1000.0, " ms");
   };
-  // The first screen is read and drawn on a second thread while the window opens.
+  // The first screen is read and drawn on other threads while the window opens.
   auto prewarm = std::make_unique<Prewarm>(assets, firstModule, o.headless ? 0 : o.width,
-                                           o.headless ? 0 : o.height);
+                                           o.headless ? 0 : o.height, o.keepAspect);
   startSdl();
 
   SystemClock systemClock;
@@ -397,8 +395,10 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   stage("SDL events");
   TtfFonts fonts(assets / "fonts", program.fonts);
   stage("fonts");
-  auto store = LocalStore::open(dataDir, clock, storeFileName(program));
-  stage("local store");
+  // Opened (and checked) on another thread while the window opens.
+  auto opening = std::async(std::launch::async, [&dataDir, &clock, &program] {
+    return LocalStore::open(dataDir, clock, storeFileName(program));
+  });
   HttpOptions httpOptions;
   httpOptions.userAgent = name + "/" + program.version;
   CurlHttpClient http(events, httpOptions);
@@ -425,6 +425,9 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     backend = std::move(headless);
   }
 
+  auto store = opening.get();
+  stage("local store");
+
   // Scripts and headless runs keep time on the virtual clock, so sounds do too.
   std::unique_ptr<Audio> audio;
   if (virtualTime)
@@ -445,6 +448,8 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
       if (window) window->pixelSize(&w, &h);
       prewarm->deliver(rt.loader(), window ? &window->compositor() : nullptr, w, h);
       prewarm.reset();
+      // The threads' own heaps keep what they freed (10 MB at 1920×1080).
+      malloc_trim(0);
       stage("first screen read");
     }
     Slot& first = rt.loadRootModule(firstModule);

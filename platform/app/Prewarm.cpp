@@ -1,8 +1,9 @@
 #include "platform/app/Prewarm.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
-#include "platform/display/Geometry.h"
 #include "platform/module/ModuleFile.h"
 #include "platform/module/ModuleLoader.h"
 #include "platform/render/Compositor.h"
@@ -11,56 +12,91 @@
 
 namespace platform {
 
-Prewarm::Prewarm(std::filesystem::path assets, std::string module, int width, int height)
+Prewarm::Prewarm(std::filesystem::path assets, std::string module, int width, int height,
+                 bool keepAspect)
     : assets_(std::filesystem::absolute(assets).lexically_normal()),
       module_(std::move(module)),
       width_(width),
       height_(height) {
-  thread_ = std::thread([this] { run(); });
+  // As the compositor places the stage, so that what is drawn here is found there.
+  double fx = width / 800.0, fy = height / 600.0, s = std::min(fx, fy);
+  toWindow_ = keepAspect ? Affine::scale(s, s) : Affine::scale(fx, fy);
+  reader_ = std::thread([this] { read(); });
+  if (width_ > 0) drawer_ = std::thread([this] { draw(true); });
 }
 
 Prewarm::~Prewarm() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
+  finish();
 }
 
-void Prewarm::run() {
+void Prewarm::finish() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stop_ = true;
+  }
+  more_.notify_all();
+  if (reader_.joinable()) reader_.join();
+  if (drawer_.joinable()) drawer_.join();
+}
+
+void Prewarm::read() {
   SvgDocument::registerFonts(assets_ / "fonts");
-  textFonts_ = SvgDocument::shareTextFonts(nullptr);
+  readerFonts_ = SvgDocument::shareTextFonts(nullptr);
   std::string error;
   auto resolve = [this](const std::filesystem::path& f) -> std::shared_ptr<const SvgDocument> {
     auto it = svgs_.find(f);
     if (it != svgs_.end()) return it->second;
     auto doc = SvgDocument::load(f);
     svgs_.emplace(f, doc);
+    if (doc && width_ > 0) {
+      std::lock_guard<std::mutex> guard(lock_);
+      toDraw_.push_back(doc.get());
+      more_.notify_all();
+    }
     return doc;
   };
   data_ = parseModuleFile(assets_ / (module_ + ".json"), resolve, &error);
-  // Failures are left for the loader to meet again and report on the main thread.
-  if (!data_) svgs_.clear();
-  // Biggest first: the backdrop costs most and shows on the first frame. Once
-  // the window is ready, the rest is left to be drawn when it is needed.
-  std::vector<const SvgDocument*> docs;
-  for (const auto& [file, doc] : svgs_)
-    if (doc) docs.push_back(doc.get());
-  std::sort(docs.begin(), docs.end(), [](const SvgDocument* a, const SvgDocument* b) {
-    return a->viewBox().w * a->viewBox().h > b->viewBox().w * b->viewBox().h;
-  });
-  Affine toWindow = Affine::scale(width_ / 800.0, height_ / 600.0);
-  for (const SvgDocument* doc : docs) {
-    if (width_ <= 0) break;  // nothing will be drawn
-    if (stop_) break;
-    if (auto r = rasterizeSvg(*doc, toWindow))
-      rasters_.emplace_back(Compositor::artKey(*doc, toWindow), r);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    allRead_ = true;
+    // Failures are left for the loader to meet again and report on the main thread.
+    if (!data_) toDraw_.clear();
+  }
+  more_.notify_all();
+  if (data_) draw(false);
+}
+
+void Prewarm::draw(bool ownFonts) {
+  // Text in artwork keeps its fonts per thread: the drawer has fonts of its own.
+  if (ownFonts) drawerFonts_ = SvgDocument::shareTextFonts(nullptr);
+  for (;;) {
+    const SvgDocument* doc = nullptr;
+    {
+      std::unique_lock<std::mutex> guard(lock_);
+      more_.wait(guard, [this] { return stop_ || allRead_ || !toDraw_.empty(); });
+      if (stop_ || toDraw_.empty()) return;
+      // Biggest first: the backdrop costs most and shows on the first frame.
+      auto biggest = std::max_element(
+          toDraw_.begin(), toDraw_.end(), [](const SvgDocument* a, const SvgDocument* b) {
+            return a->viewBox().w * a->viewBox().h < b->viewBox().w * b->viewBox().h;
+          });
+      doc = *biggest;
+      toDraw_.erase(biggest);
+    }
+    if (auto r = rasterizeSvg(*doc, toWindow_)) {
+      std::lock_guard<std::mutex> guard(lock_);
+      rasters_.emplace_back(Compositor::artKey(*doc, toWindow_), r);
+    }
   }
 }
 
 void Prewarm::deliver(ModuleLoader& loader, Compositor* compositor, int width, int height) {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-  // The fonts the thread loaded for artwork text serve this thread from now on.
-  SvgDocument::shareTextFonts(textFonts_);
-  textFonts_ = nullptr;
+  // What is being drawn is finished; the rest is left to be drawn when needed.
+  finish();
+  // The fonts the threads loaded for artwork text serve this thread from now on.
+  for (void*& fonts : {std::ref(drawerFonts_), std::ref(readerFonts_)})
+    if (fonts) SvgDocument::shareTextFonts(std::exchange(fonts, nullptr));
+  if (!data_) svgs_.clear();
   loader.adopt(data_, svgs_);
   if (compositor && width == width_ && height == height_)
     for (auto& [key, r] : rasters_) compositor->adopt(width, height, key, r);

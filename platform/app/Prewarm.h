@@ -1,16 +1,19 @@
 #pragma once
-// Work the first screen needs, done on a second thread while the window opens:
-// the fonts of the artwork, the first module file, its pictures read and drawn
-// at the window's size. The game starts faster on old two-core laptops.
+// Work the first screen needs, done on two more threads while the window
+// opens: the fonts of the artwork, the first module file, its pictures read
+// and drawn at the window's size, each drawn as soon as it is read. The game
+// starts faster on old two-core laptops.
 
-#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/display/Geometry.h"
 #include "platform/render/RasterCache.h"
 
 namespace platform {
@@ -22,27 +25,40 @@ class SvgDocument;
 
 class Prewarm {
  public:
-  Prewarm(std::filesystem::path assets, std::string module, int width, int height);
+  /// Draws for a window of width × height (nothing when width is 0), the
+  /// stage stretched to fill it or, with `keepAspect`, at its own shape.
+  Prewarm(std::filesystem::path assets, std::string module, int width, int height, bool keepAspect);
   ~Prewarm();
   Prewarm(const Prewarm&) = delete;
   Prewarm& operator=(const Prewarm&) = delete;
 
-  /// Waits for the thread, then hands what it made to the loader and, when the
-  /// window is the size it drew for, to the compositor.
+  /// Waits for the threads, then hands what they made to the loader and, when
+  /// the window is the size they drew for, to the compositor.
   void deliver(ModuleLoader& loader, Compositor* compositor, int width, int height);
 
  private:
-  void run();
+  void read();
+  /// Draws what has been read, largest first, until told to stop or all is
+  /// drawn; `ownFonts` on a thread that has no fonts for artwork text yet.
+  void draw(bool ownFonts);
+  void finish();
 
   std::filesystem::path assets_;
   std::string module_;
   int width_, height_;
+  Affine toWindow_;
   std::shared_ptr<const ModuleData> data_;
   std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>> svgs_;
+
+  std::mutex lock_;
+  std::condition_variable more_;
+  std::vector<const SvgDocument*> toDraw_;  ///< read, not yet drawn
   std::vector<std::pair<std::string, RasterPtr>> rasters_;
-  void* textFonts_ = nullptr;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  bool allRead_ = false;
+  bool stop_ = false;
+  void* readerFonts_ = nullptr;  ///< each thread's fonts for artwork text
+  void* drawerFonts_ = nullptr;
+  std::thread reader_, drawer_;
 };
 
 }  // namespace platform

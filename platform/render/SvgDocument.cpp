@@ -102,28 +102,37 @@ std::size_t SvgDocument::parsedCount() {
 }
 
 bool SvgDocument::draw(cairo_t* cr) const {
-  // One document is drawn at a time: the parsed form is not to be shared by
-  // two threads, and another thread's draw may let it go.
-  std::lock_guard<std::mutex> guard(parsed().lock);
-  if (!handle_) {
+  // Held for the drawing, so that another thread's draw letting the parsed
+  // form go does not pull it away; different documents draw side by side.
+  RsvgHandle* h = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(parsed().lock);
+    if (handle_) {
+      touch(handle_);
+      h = static_cast<RsvgHandle*>(g_object_ref(handle_));
+    }
+  }
+  if (!h) {
     std::string error;
-    RsvgHandle* h = parse(file_, &error);
-    if (!h) {
+    RsvgHandle* fresh = parse(file_, &error);
+    if (!fresh) {
       logWarn("cannot draw ", file_.string(), ": ", error);
       return false;
     }
-    touch(h);
-  } else {
-    touch(handle_);
+    std::lock_guard<std::mutex> guard(parsed().lock);
+    if (handle_) g_object_unref(fresh);  // parsed meanwhile elsewhere
+    touch(handle_ ? handle_ : fresh);
+    h = static_cast<RsvgHandle*>(g_object_ref(handle_));
   }
   RsvgRectangle viewport{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
   GError* err = nullptr;
-  if (!rsvg_handle_render_document(handle_, cr, &viewport, &err)) {
+  bool ok = rsvg_handle_render_document(h, cr, &viewport, &err);
+  g_object_unref(h);
+  if (!ok) {
     logWarn("cannot draw ", file_.string(), ": ", err ? err->message : "unknown error");
     if (err) g_error_free(err);
-    return false;
   }
-  return true;
+  return ok;
 }
 
 void SvgDocument::registerFonts(const std::filesystem::path& fontsDir) {

@@ -28,7 +28,8 @@ class SvgDocument {
   Rect viewBox() const { return viewBox_; }
   const std::filesystem::path& file() const { return file_; }
   /// Draws the picture with cr's current transform mapping its units to pixels,
-  /// reading the file again when its parsed form was let go.
+  /// reading the file again when its parsed form was let go. Two threads may
+  /// draw two documents at once, never one document.
   bool draw(cairo_t* cr) const;
   /// How many documents are kept parsed now, for tests.
   static std::size_t parsedCount();
