@@ -17,6 +17,7 @@
 // Space Cadet. `--before OTHER` runs a second build of the game alongside.
 //
 //   app_bench GOLVIX [--before GOLVIX] [--tuxmath TUXMATH] [--bare BARE] [--rounds N] [--quick]
+//             [--only pixels|question|memory|exit|idle]
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -418,6 +419,7 @@ int main(int argc, char** argv) {
   std::string tuxmath, bare;
   int rounds = 5;
   bool quick = false;
+  std::string only;  // pixels, question, memory, exit or idle: that part alone
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -431,6 +433,8 @@ int main(int argc, char** argv) {
       rounds = std::max(1, std::atoi(next().c_str()));
     else if (a == "--quick")
       quick = true;
+    else if (a == "--only")
+      only = next();
     else
       golvix.binary = a;
   }
@@ -466,8 +470,10 @@ int main(int argc, char** argv) {
   std::string noSound = "golvix-bench-no-device";
   for (int round = 0; round < rounds; ++round) {
     std::fprintf(stderr, "round %d of %d\n", round + 1, rounds);
+    auto wanted = [&only](const char* part) { return only.empty() || only == part; };
     // First pixels: every program in turn.
     for (const Game* g : games) {
+      if (!wanted("pixels")) break;
       add(pixels, g,
           firstPixelsMs(screen, {g->binary, "--data-dir", "/tmp/golvix-bench-pixels"},
                         {{"SDL_AUDIODRIVER", "dummy"}}));
@@ -475,8 +481,9 @@ int main(int argc, char** argv) {
           firstPixelsMs(screen, {g->binary, "--data-dir", "/tmp/golvix-bench-pixels"},
                         {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", noSound}}));
     }
-    if (!bare.empty()) bareRow.golvix.push_back(firstPixelsMs(screen, {bare}, {}));
-    if (!tuxmath.empty()) {
+    if (!bare.empty() && wanted("pixels"))
+      bareRow.golvix.push_back(firstPixelsMs(screen, {bare}, {}));
+    if (!tuxmath.empty() && wanted("pixels")) {
       char tmpl[] = "/tmp/tuxmath-bench-XXXXXX";
       std::string home = mkdtemp(tmpl);
       pixels.tux.push_back(firstPixelsMs(screen, {tuxmath, "--windowed"},
@@ -485,8 +492,9 @@ int main(int argc, char** argv) {
       fs::remove_all(home, ec);
     }
 
-    // A question, and exit from the menu afterwards, at both sizes.
+    // A question, at both sizes.
     for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+      if (!wanted("question")) break;
       for (const Game* g : games) {
         Session s = openGame(*g, w, h);
         if (!s.ok) {
@@ -510,6 +518,7 @@ int main(int argc, char** argv) {
 
     // Memory over a whole part, and the exit from the menu.
     for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+      if (!wanted("memory")) break;
       for (const Game* g : games) {
         Session s = openGame(*g, w, h, g->label == "Golvix");
         if (!s.ok) {
@@ -527,6 +536,7 @@ int main(int argc, char** argv) {
       }
     }
     for (const Game* g : games) {
+      if (!wanted("exit")) break;
       Session s = openGame(*g, 800, 600);
       if (!s.ok) {
         closeGame(s);
@@ -549,7 +559,7 @@ int main(int argc, char** argv) {
   }
 
   // The opening screen at rest, once: the music runs its whole length.
-  {
+  if (only.empty() || only == "idle") {
     double music = platform::soundLength(fs::path(GOLVIX_DEFAULT_ASSETS) / "sounds" / "trilha.mp3")
                        .value_or(0) /
                    1e6;
