@@ -11,6 +11,7 @@
 namespace platform {
 namespace {
 constexpr std::size_t kMaxOpenFonts = 24;
+constexpr std::size_t kMaxWidths = 4096;
 
 /// Tabs have no glyph in the fonts: a tab shows, and measures, as a wide blank;
 /// a line break inside a single line shows as a blank.
@@ -83,6 +84,7 @@ TTF_Font* TtfFonts::font(const TextStyle& style, int pixelSize) {
   }
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   if (fonts_.size() >= kMaxOpenFonts) {
+    widths_.clear();  // they name fonts by where they live
     TTF_CloseFont(fonts_[order_.front()]);
     fonts_.erase(order_.front());
     order_.pop_front();
@@ -97,9 +99,16 @@ double TtfFonts::measure(const TextStyle& style, std::string_view utf8) {
   int px = static_cast<int>(std::lround(style.size));
   TTF_Font* f = font(style, px);
   if (!f) return static_cast<double>(utf8.size()) * style.size * 0.5;
+  std::string key(reinterpret_cast<const char*>(&f), sizeof f);
+  key.append(utf8);
+  if (auto it = widths_.find(key); it != widths_.end())
+    return it->second * (style.size / std::max(1, px));
   std::string s = expandTabs(utf8);
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+  // Bounded: a clock's readings are each measured once.
+  if (widths_.size() >= kMaxWidths) widths_.clear();
+  widths_.emplace(std::move(key), w);
   // Fonts open at whole sizes; scale to the exact one asked for.
   return w * (style.size / std::max(1, px));
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/render/TextDrawer.h"
 
@@ -36,6 +37,9 @@ class TtfFonts final : public TextDrawer {
   std::filesystem::path dir_;
   FontTable table_;
   bool ok_ = false;
+  /// Widths already measured, by font and text: a screen measures the same
+  /// lines again whenever it lays them out.
+  std::unordered_map<std::string, double> widths_;
   std::map<std::tuple<std::string, bool>, std::filesystem::path> files_;
   using Key = std::tuple<std::string, int>;
   std::map<Key, TTF_Font*> fonts_;
