@@ -155,9 +155,11 @@ void frameCost(int w, int h) {
   world.toInstructions();
   world.rt->stage().find("btnOK")->click();
   for (int i = 0; i < 3; ++i) frame();
-  // The first kicks draw their pictures from the vectors; later ones find them
-  // in the cache. Both are reported.
-  std::vector<double> kick, firstKicks, question;
+  // The first kick draws its pictures from the vectors; later ones find them
+  // kept, or draw only what that kick shows anew. Both are reported, and the
+  // slowest frame of all after the first kick, questions between included.
+  std::vector<double> kick, firstKick, question;
+  double slowestAfter = 0;
   long kickPixels = 0;
   int kickFrames = 0;
   for (int answer = 0; answer < 12 && world.fase(); ++answer) {
@@ -167,13 +169,15 @@ void frameCost(int w, int h) {
       stepVirtualFrames(*world.rt, clock, grid, 1);
       auto f = compositor.draw(world.rt->stage(), target.view(), false);
       double took = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
-      if (getenv("GOLVIX_BENCH_TRACE") && answer >= 3)
-        std::fprintf(stderr, "kick %d frame %d: %.2f ms, %d rasterised in %.2f ms, %ld px\n",
+      if (getenv("GOLVIX_BENCH_TRACE"))
+        std::fprintf(stderr,
+                     "kick %d frame %d: %.2f ms, %d drawn from vectors in %.2f ms, %ld px\n",
                      answer, i, took, f.rasterised, f.rasterMs, f.pixels);
-      if (answer < 3) {
-        firstKicks.push_back(took);
+      if (answer == 0) {
+        firstKick.push_back(took);
         continue;
       }
+      slowestAfter = std::max(slowestAfter, took);
       kick.push_back(took);
       kickPixels += f.pixels;
       ++kickFrames;
@@ -181,11 +185,14 @@ void frameCost(int w, int h) {
     for (int i = 0; i < 30; ++i) {  // a second of the next question: its clocks run
       auto t0 = WallClock::now();
       frame();
-      question.push_back(std::chrono::duration<double, std::milli>(WallClock::now() - t0).count());
+      double took = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
+      question.push_back(took);
+      if (answer > 0) slowestAfter = std::max(slowestAfter, took);
     }
   }
-  std::printf("| %dx%d | %.2f / %.2f ms | %.1f ms | %.1f %% | %.2f / %.2f ms |\n", w, h,
-              median(kick), p95(kick), *std::max_element(firstKicks.begin(), firstKicks.end()),
+  std::printf("| %dx%d | %.2f / %.2f ms | %.1f ms | %.1f ms | %.1f %% | %.2f / %.2f ms |\n", w, h,
+              median(kick), p95(kick), *std::max_element(firstKick.begin(), firstKick.end()),
+              slowestAfter,
               100.0 * kickPixels / (static_cast<double>(w) * h * std::max(1, kickFrames)),
               median(question), p95(question));
 }
@@ -288,9 +295,10 @@ void clockDrift() {
 
 int main(int argc, char** argv) {
   std::printf(
-      "| window | frame during kicks, median / p95 | slowest frame of the first kicks | "
-      "redrawn per kick frame | frame while a question runs, median / p95 |\n");
-  std::printf("|---|---|---|---|---|\n");
+      "| window | kick frames after the first kick, median / p95 | slowest frame of the first "
+      "kick | slowest frame after it | redrawn per kick frame | frame while a question runs, "
+      "median / p95 |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
   frameCost(800, 600);
   frameCost(1920, 1080);
   std::printf(

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -26,6 +30,37 @@ std::uint64_t scale255(std::uint64_t v, std::uint32_t w) {
   v += (v >> 8) & kLanes;
   return (v >> 8) & kLanes;
 }
+
+/// The four taps weighed: (wx, wy) in 128ths from the top-left one.
+#if defined(__SSE2__)
+std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
+                       std::uint32_t wx, std::uint32_t wy) {
+  const __m128i zero = _mm_setzero_si128();
+  // Each row's two pixels, a channel in each 16-bit lane: left then right.
+  __m128i top = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>(p00 | static_cast<std::uint64_t>(p10) << 32)), zero);
+  __m128i bottom = _mm_unpacklo_epi8(
+      _mm_cvtsi64_si128(static_cast<long long>(p01 | static_cast<std::uint64_t>(p11) << 32)), zero);
+  // Down first, exactly: at most 255 · 128 a lane.
+  __m128i down = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - wy))),
+                               _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wy))));
+  // Then across: left and right of each channel side by side, weighed and summed.
+  __m128i pairs = _mm_unpacklo_epi16(down, _mm_srli_si128(down, 8));
+  __m128i weights = _mm_set1_epi32(static_cast<int>((wx << 16) | (128 - wx)));
+  __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, weights), _mm_set1_epi32(1 << 13));
+  __m128i out = _mm_srli_epi32(sum, 14);
+  out = _mm_packs_epi32(out, out);
+  out = _mm_packus_epi16(out, out);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(out));
+}
+#else
+std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01, std::uint32_t p11,
+                       std::uint32_t wx, std::uint32_t wy) {
+  std::uint64_t top = ((spread(p00) * (128 - wx) + spread(p10) * wx) >> 7) & kLanes;
+  std::uint64_t bottom = ((spread(p01) * (128 - wx) + spread(p11) * wx) >> 7) & kLanes;
+  return gather(((top * (128 - wy) + bottom * wy) >> 7) & kLanes);
+}
+#endif
 
 /// The range [x0, x1) of whole x where lo < s0 + ds·x < hi, within [a, b).
 void within(double s0, double ds, double lo, double hi, int a, int b, int& x0, int& x1) {
@@ -65,30 +100,39 @@ void resampleOver(const PixelView& src, const PixelView& dst, const PixelRect& a
                                                  static_cast<long>(y) * dst.stride);
     for (int x = x0; x < x1; ++x, u += du, v += dv) {
       int i = static_cast<int>(u >> 16), j = static_cast<int>(v >> 16);
-      if (i < -1 || j < -1 || i >= w || j >= h) continue;
       auto row = [&](int jj) {
         return reinterpret_cast<const std::uint32_t*>(
             reinterpret_cast<const unsigned char*>(src.pixels) +
             static_cast<long>(jj) * src.stride);
       };
       std::uint32_t p00 = 0, p10 = 0, p01 = 0, p11 = 0;
-      if (j >= 0) {
+      if (static_cast<unsigned>(i) < static_cast<unsigned>(w - 1) &&
+          static_cast<unsigned>(j) < static_cast<unsigned>(h - 1)) {
+        // All four taps inside the picture, as for most pixels.
         const std::uint32_t* r = row(j);
-        if (i >= 0) p00 = r[i];
-        if (i + 1 < w) p10 = r[i + 1];
-      }
-      if (j + 1 < h) {
-        const std::uint32_t* r = row(j + 1);
-        if (i >= 0) p01 = r[i];
-        if (i + 1 < w) p11 = r[i + 1];
+        p00 = r[i];
+        p10 = r[i + 1];
+        r = row(j + 1);
+        p01 = r[i];
+        p11 = r[i + 1];
+      } else {
+        if (i < -1 || j < -1 || i >= w || j >= h) continue;
+        if (j >= 0) {
+          const std::uint32_t* r = row(j);
+          if (i >= 0) p00 = r[i];
+          if (i + 1 < w) p10 = r[i + 1];
+        }
+        if (j + 1 < h) {
+          const std::uint32_t* r = row(j + 1);
+          if (i >= 0) p01 = r[i];
+          if (i + 1 < w) p11 = r[i + 1];
+        }
       }
       if ((p00 | p10 | p01 | p11) == 0) continue;
       // Weights in 7 bits, as pixman's bilinear filter has them.
       std::uint32_t wx = static_cast<std::uint32_t>(u >> 9) & 0x7F;
       std::uint32_t wy = static_cast<std::uint32_t>(v >> 9) & 0x7F;
-      std::uint64_t top = ((spread(p00) * (128 - wx) + spread(p10) * wx) >> 7) & kLanes;
-      std::uint64_t bottom = ((spread(p01) * (128 - wx) + spread(p11) * wx) >> 7) & kLanes;
-      std::uint64_t s = ((top * (128 - wy) + bottom * wy) >> 7) & kLanes;
+      std::uint64_t s = spread(bilinear(p00, p10, p01, p11, wx, wy));
       if (alpha != 255) s = scale255(s, alpha);
       std::uint32_t sa = static_cast<std::uint32_t>(s >> 48);
       if (sa == 0 && s == 0) continue;
