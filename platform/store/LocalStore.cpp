@@ -36,7 +36,7 @@ constexpr int kBusyTimeoutMs = 3000;
 // a value mended there is kept whole; this program reads the parts in order
 // itself.
 constexpr std::size_t kPartItems = 32;
-constexpr const char* kSchema = R"sql(
+constexpr const char* kValuesTable = R"sql(
 CREATE TABLE IF NOT EXISTS entry_value (
   store BLOB NOT NULL,
   seq INTEGER NOT NULL,
@@ -44,6 +44,8 @@ CREATE TABLE IF NOT EXISTS entry_value (
   value TEXT,
   PRIMARY KEY (store, seq)
 ) WITHOUT ROWID;
+)sql";
+constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS list_part (
   store BLOB NOT NULL,
   key BLOB NOT NULL,
@@ -73,13 +75,6 @@ CREATE TABLE IF NOT EXISTS quarantine (
 // The first version kept each value whole in a table `entry`: it becomes the
 // values' table, lists still whole in it until their store is next saved.
 constexpr const char* kFromVersion1 = R"sql(
-CREATE TABLE entry_value (
-  store BLOB NOT NULL,
-  seq INTEGER NOT NULL,
-  key BLOB NOT NULL,
-  value TEXT,
-  PRIMARY KEY (store, seq)
-) WITHOUT ROWID;
 INSERT INTO entry_value (store, seq, key, value) SELECT store, seq, key, value FROM entry;
 DROP TABLE entry;
 )sql";
@@ -441,8 +436,9 @@ struct LocalStore::Impl {
       // A file of the first version is brought to this one in the same step:
       // on a disk that cannot take it, it stays as it was, and is read as it is.
       std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-      bool made = exec("BEGIN IMMEDIATE") && (userVersion != 1 || exec(kFromVersion1)) &&
-                  exec(kSchema) && exec(setVersion.c_str()) && exec("COMMIT");
+      bool made = exec("BEGIN IMMEDIATE") && exec(kValuesTable) &&
+                  (userVersion != 1 || exec(kFromVersion1)) && exec(kSchema) &&
+                  exec(setVersion.c_str()) && exec("COMMIT");
       if (!made) {
         rc = sqlite3_extended_errcode(db);
         why = error();
