@@ -141,16 +141,24 @@ double p95(std::vector<double> v) {
   return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 95 / 100)];
 }
 
-void frameCost(int w, int h) {
-  ManualClock clock;
-  World world(clock);
-  FrameGrid grid(0);
-  Compositor compositor(world.fonts);
-  PixelImage target(w, h, false);
-  auto frame = [&] {
+/// The game on the virtual clock, drawn at every frame at w × h.
+struct Drawn {
+  Drawn(int w, int h) : world(clock), compositor(world.fonts), target(w, h, false) {}
+  Compositor::Frame frame() {
     stepVirtualFrames(*world.rt, clock, grid, 1);
-    compositor.draw(world.rt->stage(), target.view(), false);
-  };
+    return compositor.draw(world.rt->stage(), target.view(), false);
+  }
+  ManualClock clock;
+  World world;
+  FrameGrid grid{0};
+  Compositor compositor;
+  PixelImage target;
+};
+
+void frameCost(int w, int h) {
+  Drawn d(w, h);
+  auto& [clock, world, grid, compositor, target] = d;
+  auto frame = [&d] { d.frame(); };
   world.openShell(frame);
   world.toInstructions();
   world.rt->stage().find("btnOK")->click();
@@ -200,19 +208,16 @@ void frameCost(int w, int h) {
 /// A whole part played in virtual time, drawn at every frame: how much the
 /// picture budgets hold at their fullest, and when.
 void partPictures(int w, int h) {
-  ManualClock clock;
-  World world(clock);
-  FrameGrid grid(0);
-  Compositor compositor(world.fonts);
-  PixelImage target(w, h, false);
+  Drawn d(w, h);
+  World& world = d.world;
+  Compositor& compositor = d.compositor;
   struct Peak {
     std::size_t bytes = 0;
     std::string when;
   } rest, text, motion, total;
   std::string step = "menu";
   auto frame = [&] {
-    stepVirtualFrames(*world.rt, clock, grid, 1);
-    compositor.draw(world.rt->stage(), target.view(), false);
+    d.frame();
     auto r = compositor.stillUse(), t = compositor.textUse(), m = compositor.movingUse();
     for (auto [peak, bytes] :
          {std::pair{&rest, r.bytes}, std::pair{&text, t.bytes}, std::pair{&motion, m.bytes},

@@ -21,7 +21,7 @@ using namespace platform;
 
 struct Screen {
   const char* name;
-  const char* script;  ///< from the opening screen to the screen, at rest
+  std::string script;  ///< from the opening screen to the screen, at rest
   int width, height;
 };
 
@@ -38,6 +38,21 @@ class StillScreen : public ::testing::TestWithParam<Screen> {
     return compositor_.draw(game_.stage(), target_.view(), false);
   }
 
+  /// From the opening screen, script commands; every frame on the way is
+  /// drawn, as in a window.
+  void play(const std::string& commands) {
+    game_.load("abertura");
+    std::istringstream script(commands);
+    for (std::string line; std::getline(script, line);) {
+      if (line.rfind("frames ", 0) == 0) {
+        for (int i = std::stoi(line.substr(7)); i > 0; --i) frame();
+      } else {
+        game_.run(line);
+        frame();
+      }
+    }
+  }
+
   TestGame game_;
   TtfFonts fonts_;
   Compositor compositor_;
@@ -45,17 +60,7 @@ class StillScreen : public ::testing::TestWithParam<Screen> {
 };
 
 TEST_P(StillScreen, DrawsNothingWhileNothingMoves) {
-  game_.load("abertura");
-  // Every frame on the way is drawn, as in a window.
-  std::istringstream script(GetParam().script);
-  for (std::string line; std::getline(script, line);) {
-    if (line.rfind("frames ", 0) == 0) {
-      for (int i = std::stoi(line.substr(7)); i > 0; --i) frame();
-    } else {
-      game_.run(line);
-      frame();
-    }
-  }
+  play(GetParam().script);
   int drawn = 0, changed = 0;
   for (int i = 0; i < 90; ++i) {
     Compositor::Frame f = frame();
@@ -66,18 +71,16 @@ TEST_P(StillScreen, DrawsNothingWhileNothingMoves) {
   EXPECT_EQ(changed, 0) << "frames that changed pixels at rest";
 }
 
-constexpr const char* kToMenu =
+const std::string kToMenu =
     "frames 200\nclick btStart\nframes 3\nclick txtNome\ntype Lia Duarte\nclick txtNumero\n"
-    "type 12\nclick txtEmail\ntype lia@escola.br\nclick btnAvancar\nframes 150";
+    "type 12\nclick txtEmail\ntype lia@escola.br\nclick btnAvancar\nframes 30";
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, StillScreen,
-    ::testing::Values(Screen{"menu", kToMenu, 800, 600}, Screen{"menuFullHd", kToMenu, 1920, 1080},
+    ::testing::Values(Screen{"menu", kToMenu + "\nframes 120", 800, 600},
+                      Screen{"menuFullHd", kToMenu + "\nframes 120", 1920, 1080},
                       Screen{"instructions",
-                             "frames 200\nclick btStart\nframes 3\nclick txtNome\ntype Lia Duarte\n"
-                             "click txtNumero\ntype 12\nclick txtEmail\ntype lia@escola.br\n"
-                             "click btnAvancar\nframes 30\nclick btnAdicao\nframes 30\n"
-                             "click btnStart\nframes 150",
+                             kToMenu + "\nclick btnAdicao\nframes 30\nclick btnStart\nframes 150",
                              800, 600}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -87,19 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 class QuestionScreen : public StillScreen {};
 
 TEST_P(QuestionScreen, DrawsFromVectorsOnlyTheFirstTime) {
-  game_.load("abertura");
-  std::istringstream script(
-      "frames 200\nclick btStart\nframes 3\nclick txtNome\ntype Lia Duarte\nclick txtNumero\n"
-      "type 12\nclick txtEmail\ntype lia@escola.br\nclick btnAvancar\nframes 30\n"
-      "click btnAdicao\nframes 30\nclick btnStart\nframes 30\nclick btnOK\nframes 60");
-  for (std::string line; std::getline(script, line);) {
-    if (line.rfind("frames ", 0) == 0) {
-      for (int i = std::stoi(line.substr(7)); i > 0; --i) frame();
-    } else {
-      game_.run(line);
-      frame();
-    }
-  }
+  play(kToMenu + "\nclick btnAdicao\nframes 30\nclick btnStart\nframes 30\nclick btnOK\nframes 60");
   int drawn = 0;
   for (int i = 0; i < 90; ++i) drawn += frame().rasterised;
   EXPECT_EQ(drawn, 0) << "pictures drawn from vectors again in later bounces";
