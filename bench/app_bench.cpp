@@ -41,7 +41,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/audio/SoundLength.h"
+
+using bench::median;
 
 namespace {
 
@@ -55,12 +58,6 @@ long long nowUs() {
 
 void sleepMs(double ms) {
   usleep(static_cast<useconds_t>(ms * 1000));
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // --- Processes ------------------------------------------------------------------

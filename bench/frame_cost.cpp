@@ -26,26 +26,11 @@
 using namespace platform;
 using WallClock = std::chrono::steady_clock;
 
-namespace {
-const platform::BehaviourTable& behaviours() {
-  static const platform::BehaviourTable table = golvix::comportamentosDoJogo();
-  return table;
-}
-}  // namespace
+using bench::behaviours;
+using bench::median;
+using bench::percentile;
 
 namespace {
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
-}
 
 void run(int w, int h) {
   std::filesystem::path assets = GOLVIX_DEFAULT_ASSETS;

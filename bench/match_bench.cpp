@@ -30,12 +30,9 @@
 using namespace platform;
 using WallClock = std::chrono::steady_clock;
 
-namespace {
-const platform::BehaviourTable& behaviours() {
-  static const platform::BehaviourTable table = golvix::comportamentosDoJogo();
-  return table;
-}
-}  // namespace
+using bench::behaviours;
+using bench::median;
+using bench::p95;
 
 namespace {
 
@@ -131,15 +128,6 @@ struct World {
     }
   }
 };
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-double p95(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 95 / 100)];
-}
 
 /// The game on the virtual clock, drawn at every frame at w × h.
 struct Drawn {

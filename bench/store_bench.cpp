@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/core/Clock.h"
 #include "platform/store/LocalStore.h"
 #include "platform/store/ValueJson.h"
@@ -22,15 +23,12 @@
 using namespace platform;
 using WallClock = std::chrono::steady_clock;
 
+using bench::median;
+
 namespace {
 
 double ms(WallClock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 List players(int n) {
@@ -67,13 +65,13 @@ int main() {
   std::filesystem::remove_all(dir);
   SystemClock clock;
   std::printf(
-      "| players | list size | first save | plain write + fsync | first save / plain | "
-      "save of one changed record | load (next run) |\n");
+      "| players | list size | plain write + fsync | first save (× plain) | save after one "
+      "record changed (× plain) | of which finding the change | load (next run) |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (int n : {10, 1000, 10000}) {
     List list = players(n);
     std::size_t bytes = encodeValue(Value(list)).size();
-    std::vector<double> saves, plains, changes, loads;
+    std::vector<double> saves, plains, changes, compares, loads;
     for (int rep = 0; rep < 9; ++rep) {
       std::filesystem::remove_all(dir);
       {
@@ -86,9 +84,14 @@ int main() {
         Record& r = changed[changed.size() / 2].record();
         r.set("pontosGanho1", 100 + rep);
         r.set("tempoFase1", "00:4" + std::to_string(rep) + ":1");
+        // gravarRegistros in its two steps: finding what changed, then writing it.
         t0 = WallClock::now();
-        golvix::gravarRegistros(*store, changed);
+        auto& kept = store->store(golvix::kStoreRegistros);
+        kept.setList(golvix::kChaveRegistros, changed);
+        auto t1 = WallClock::now();
+        kept.flush();
         changes.push_back(ms(WallClock::now() - t0));
+        compares.push_back(ms(t1 - t0));
       }
       plains.push_back(plainWrite(dir / "plain.bin", bytes));
       {
@@ -101,9 +104,11 @@ int main() {
         if (loaded.size() != list.size()) std::fprintf(stderr, "store_bench: lost records!\n");
       }
     }
-    double save = median(saves), plain = median(plains);
-    std::printf("| %d | %.0f kB | %.2f ms | %.2f ms | %.2f | %.2f ms | %.2f ms |\n", n,
-                bytes / 1024.0, save, plain, save / plain, median(changes), median(loads));
+    double save = median(saves), plain = median(plains), change = median(changes);
+    std::printf(
+        "| %d | %.0f kB | %.2f ms | %.2f ms (%.1f×) | %.2f ms (%.1f×) | %.2f ms | %.2f ms |\n", n,
+        bytes / 1024.0, plain, save, save / plain, change, change / plain, median(compares),
+        median(loads));
   }
   std::filesystem::remove_all(dir);
   return 0;
