@@ -268,7 +268,6 @@ constexpr double adicao[] = {225, 228};
 constexpr double comecar[] = {215, 336};
 constexpr double ok[] = {580, 546};
 constexpr double cartas[][2] = {{141, 261}, {314, 261}, {486, 261}, {659, 261}};
-constexpr double atalho[] = {634, 44};  // the teachers' shortcut that ends a phase
 constexpr double sair[] = {754, 44};
 }  // namespace at
 
@@ -328,13 +327,16 @@ void toQuestion(Session& s) {
   sleepMs(2500);
 }
 
-/// The four phases of the addition, `kicks` answers in each, each phase ended
-/// by the teachers' shortcut; ends on the end-of-part message.
+/// The four phases of the addition to the end-of-part message: `kicks` answers
+/// in each, then its clock runs out (50 s from its first question), its whistle
+/// and result, and the next phase's instructions.
 void wholePart(Session& s, int kicks) {
   toQuestion(s);
+  long long started = nowUs() - 2500000;  // toQuestion waited that long after "Vamos lá!"
   for (int phase = 0; phase < 4; ++phase) {
     if (phase > 0) {
       click(s.window, at::ok[0], at::ok[1]);
+      started = nowUs();
       sleepMs(2500);
     }
     for (int k = 0; k < kicks; ++k) {
@@ -342,8 +344,8 @@ void wholePart(Session& s, int kicks) {
       click(s.window, card[0], card[1]);
       sleepMs(4200);
     }
-    click(s.window, at::atalho[0], at::atalho[1]);
-    sleepMs(5000);
+    double left = 55000 - (nowUs() - started) / 1000.0;
+    if (left > 0) sleepMs(left);
   }
 }
 
@@ -513,9 +515,10 @@ int main(int argc, char** argv) {
       }
     }
 
-    // Memory over a whole part, and the exit from the menu.
+    // Memory over a whole part (four minutes; once, its peak varies little),
+    // and the exit from the menu.
     for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
-      if (!wanted("memory")) break;
+      if (!wanted("memory") || round > 0) break;
       for (const Game* g : games) {
         Session s = openGame(*g, w, h, g->label == "Golvix");
         if (!s.ok) {

@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
       "| window | kick frames after the first kick, median / p95 | slowest frame of the first "
       "kick | slowest frame after it | redrawn per kick frame | frame while a question runs, "
       "median / p95 |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+  std::printf("|---|---|---|---|---|---|\n");
   frameCost(800, 600);
   frameCost(1920, 1080);
   std::printf(
