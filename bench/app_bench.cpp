@@ -328,8 +328,8 @@ void toQuestion(Session& s) {
 }
 
 /// The four phases of the addition to the end-of-part message: `kicks` answers
-/// in each, then its clock runs out (50 s from its first question), its whistle
-/// and result, and the next phase's instructions.
+/// in each, then its clock runs out (50 s of questions), its whistle and
+/// result, and the next phase's instructions.
 void wholePart(Session& s, int kicks) {
   toQuestion(s);
   long long started = nowUs() - 2500000;  // toQuestion waited that long after "Vamos lá!"
@@ -344,7 +344,8 @@ void wholePart(Session& s, int kicks) {
       click(s.window, card[0], card[1]);
       sleepMs(4200);
     }
-    double left = 55000 - (nowUs() - started) / 1000.0;
+    // The clock stands while a kick plays.
+    double left = 55000 + 4200.0 * kicks - (nowUs() - started) / 1000.0;
     if (left > 0) sleepMs(left);
   }
 }
