@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -66,6 +67,9 @@ SdlWindow::SdlWindow(SDL_Window* window, TextDrawer& fonts, const Clock& clock, 
       info.info.x11.display) {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ >= 0) displayFd_ = ConnectionNumber(info.info.x11.display);
+    // poll's own timeout may come late by a thousandth of the wait (83 µs on
+    // a phase clock's tick, every tick); a timer keeps the thread's slack.
+    timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   }
 }
 
@@ -80,6 +84,7 @@ SdlWindow::~SdlWindow() {
     logDebug(line);
   }
   if (wakeFd_ >= 0) close(wakeFd_);
+  if (timerFd_ >= 0) close(timerFd_);
   for (SDL_Cursor* c : {arrow_, hand_, ibeam_})
     if (c) SDL_FreeCursor(c);
   SDL_DestroyWindow(window_);
@@ -228,17 +233,30 @@ void SdlWindow::waitUntil(std::optional<Micros> deadline) {
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     timespec ts{};
+    bool timed = false;  // by the timer, not by poll's timeout
     if (deadline) {
       Micros remaining = *deadline - clock_.now();
       if (remaining <= 0) return;
       ts.tv_sec = static_cast<time_t>(remaining / 1000000);
       ts.tv_nsec = static_cast<long>(remaining % 1000000) * 1000;
+      if (timerFd_ >= 0) {
+        itimerspec at{};
+        clock_gettime(CLOCK_MONOTONIC, &at.it_value);
+        long long ns = at.it_value.tv_nsec + remaining * 1000;
+        at.it_value.tv_sec += static_cast<time_t>(ns / 1000000000);
+        at.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        timed = timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &at, nullptr) == 0;
+      }
     }
-    pollfd fds[2] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    ppoll(fds, 2, deadline ? &ts : nullptr, nullptr);
-    if (fds[1].revents & POLLIN) {
-      std::uint64_t count = 0;
-      if (read(wakeFd_, &count, sizeof count) < 0) count = 0;
+    pollfd fds[3] = {{displayFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {timerFd_, POLLIN, 0}};
+    ppoll(fds, timed ? 3 : 2, deadline && !timed ? &ts : nullptr, nullptr);
+    std::uint64_t count = 0;
+    if ((fds[1].revents & POLLIN) && read(wakeFd_, &count, sizeof count) < 0) count = 0;
+    if (timed) {
+      // Disarmed, so that a wait ended by input is not woken by it later.
+      itimerspec off{};
+      timerfd_settime(timerFd_, 0, &off, nullptr);
+      if ((fds[2].revents & POLLIN) && read(timerFd_, &count, sizeof count) < 0) count = 0;
     }
     return;
   }

@@ -64,6 +64,7 @@ class SdlWindow final : public Backend {
   unsigned wakeEvent_;
   int displayFd_ = -1;  ///< the X server's connection, when the window is on X
   int wakeFd_ = -1;     ///< counts wakes from other threads
+  int timerFd_ = -1;    ///< the next deadline, on X
   bool needFull_ = true;
   bool textInput_ = false;
   bool fullscreen_ = false;
