@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <pqxx/pqxx>
+#include <sstream>
 
 namespace rank::test {
 
@@ -39,7 +40,10 @@ PgCluster* PgCluster::shared(std::string& why) {
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         cluster.reset(new PgCluster());
         cluster->dir_ = pattern;
-        cluster->adminUrl_ = out.substr(0, out.find('\n'));
+        // The URL is its own line; the server's tools may warn before it.
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+          if (line.rfind("postgresql://", 0) == 0) cluster->adminUrl_ = line;
       } else {
         failure = WIFEXITED(status) && WEXITSTATUS(status) == 77
                       ? "PostgreSQL server binaries are absent (tools/setup-deps test installs "
