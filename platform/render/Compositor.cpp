@@ -236,6 +236,12 @@ RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_
 void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affine& t, double a,
                             const PixelRect& clip) {
   Memo& m = memo_[&e];
+  if (m.doc == &doc && skipHidden(m, t, clip, a)) return;
+  m.hidden = m.shown = false;
+  m.hiddenBox = {};
+  m.placed = t;
+  m.clip = clip;
+  m.alpha = a;
   bool moving = m.frame != 0 && !sameLinear(m.linear, t);
   m.linear = t;
   m.frame = frameNo_;
@@ -295,9 +301,12 @@ void Compositor::collectShape(const Shape& s, const Affine& t, double a, const P
   Memo& m = memo_[&s];
   m.frame = frameNo_;
   double params[5] = {s.width(), s.height(), s.radius(), s.fillAlpha(), a};
-  bool same = m.replay && sameAffine(m.placed, t) && m.clip == clip &&
-              std::equal(params, params + 5, m.shape) && m.shapeFill == s.fill() &&
-              m.shapeStroke == s.stroke();
+  bool unchanged = std::equal(params, params + 5, m.shape) && m.shapeFill == s.fill() &&
+                   m.shapeStroke == s.stroke();
+  if (unchanged && skipHidden(m, t, clip, a)) return;
+  m.hidden = m.shown = false;
+  m.hiddenBox = {};
+  bool same = unchanged && m.replay && sameAffine(m.placed, t) && m.clip == clip;
   if (same) {
     items_.insert(items_.end(), m.items.begin(), m.items.end());
     return;
@@ -316,6 +325,7 @@ void Compositor::collectShape(const Shape& s, const Affine& t, double a, const P
   m.replay = true;
   m.placed = t;
   m.clip = clip;
+  m.alpha = a;
   std::copy(params, params + 5, m.shape);
   m.shapeFill = s.fill();
   m.shapeStroke = s.stroke();
@@ -356,6 +366,9 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
 void Compositor::collectText(const TextField& f, const Affine& t, double alpha, PixelRect clip) {
   Memo& memo = memo_[&f];
   memo.frame = frameNo_;
+  if (memo.version == f.textVersion() && !f.focused() && skipHidden(memo, t, clip, alpha)) return;
+  memo.hidden = memo.shown = false;
+  memo.hiddenBox = {};
   // Unchanged text at the same place: the lines drawn last frame, without
   // measuring or looking anything up again.
   if (memo.replay && memo.version == f.textVersion() && sameAffine(memo.placed, t) &&
@@ -492,8 +505,9 @@ bool Compositor::resolvePending(Item& it) {
   return intersect(it.dest, it.clip).area() > 0;
 }
 
-void Compositor::resolve(const PixelRect& content) {
+std::optional<std::pair<PixelRect, std::size_t>> Compositor::resolve(const PixelRect& content) {
   std::optional<PixelRect> cover;
+  std::size_t coverAt = 0;
   std::vector<bool> keep(items_.size(), true);
   for (std::size_t i = items_.size(); i-- > 0;) {
     Item& it = items_[i];
@@ -501,7 +515,11 @@ void Compositor::resolve(const PixelRect& content) {
     if (cover && inside(shown, *cover)) {
       keep[i] = false;
       // Out of sight: what it held may go when memory is short.
-      if (it.memo) it.memo->release();
+      if (it.memo) {
+        it.memo->release();
+        it.memo->hidden = true;
+        it.memo->hiddenBox = unite(it.memo->hiddenBox, shown);
+      }
       released_ = true;
       continue;
     }
@@ -511,7 +529,11 @@ void Compositor::resolve(const PixelRect& content) {
     }
     shown = intersect(it.dest, it.clip);
     bool solid = it.alpha == 255 && !it.scaled && (it.raster ? it.raster->opaque : true);
-    if (!cover && solid && inside(content, shown)) cover = shown;
+    if (!cover && solid && inside(content, shown)) {
+      cover = shown;
+      coverAt = i;
+    }
+    if (it.memo) it.memo->shown = true;
   }
   std::size_t n = 0;
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -521,6 +543,31 @@ void Compositor::resolve(const PixelRect& content) {
     }
   items_.erase(items_.begin() + static_cast<long>(n), items_.end());
   pending_.clear();
+  if (!cover) return std::nullopt;
+  return std::pair{*cover, coverAt};
+}
+
+bool Compositor::skipHidden(Memo& m, const Affine& t, const PixelRect& clip, double alpha) {
+  if (noSkip_ || !m.hidden || m.shown || !sameAffine(m.placed, t) || m.clip != clip ||
+      m.alpha != alpha)
+    return false;
+  m.frame = frameNo_;
+  skipped_.emplace_back(m.hiddenBox, items_.size());
+  return true;
+}
+
+bool Compositor::gather(const Stage& stage, const Affine& toPixels, const PixelRect& content) {
+  items_.clear();
+  pending_.clear();
+  skipped_.clear();
+  if (content != PixelRect{0, 0, width_, height_}) addBands(content);
+  for (std::size_t i = 0; i < stage.numChildren(); ++i)
+    collect(*stage.childAt(i), toPixels, 1.0, content, 0);
+  auto cover = resolve(content);
+  // A skipped element shows again when the cover went, or when it now lies above it.
+  for (const auto& [box, at] : skipped_)
+    if (!cover || at > cover->second || !inside(box, cover->first)) return false;
+  return true;
 }
 
 std::vector<PixelRect> Compositor::damage(const std::vector<Item>& now) const {
@@ -668,10 +715,11 @@ Compositor::Frame Compositor::draw(Stage& stage, const PixelView& target, bool f
   }
   PixelRect content =
       intersect(all, pixelBox(toPixels.mapRect({0, 0, Stage::kWidth, Stage::kHeight})));
-  if (content != all) addBands(content);
-  for (std::size_t i = 0; i < stage.numChildren(); ++i)
-    collect(*stage.childAt(i), toPixels, 1.0, content, 0);
-  resolve(content);
+  if (!gather(stage, toPixels, content)) {
+    noSkip_ = true;
+    gather(stage, toPixels, content);
+    noSkip_ = false;
+  }
   frame.items = static_cast<int>(items_.size());
   std::size_t before = memo_.size();
   std::erase_if(memo_, [this](const auto& kv) { return kv.second.frame != frameNo_; });

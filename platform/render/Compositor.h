@@ -108,6 +108,10 @@ class Compositor {
     std::uint32_t shapeFill = 0;
     std::optional<std::uint32_t> shapeStroke;
     std::vector<Item> items;
+    // Every item it added at the last draw lay under the picture covering the
+    // stage, inside hiddenBox: while it stays as it was, it is not looked at.
+    bool hidden = false, shown = false;
+    PixelRect hiddenBox;
     void release() {
       raster.reset();
       upright.reset();
@@ -121,6 +125,12 @@ class Compositor {
                   const PixelRect& clip);
   void collectText(const TextField& f, const Affine& t, double alpha, PixelRect clip);
   void collectShape(const Shape& s, const Affine& t, double alpha, const PixelRect& clip);
+  /// True when an element found hidden at the last draw is met unchanged: it
+  /// adds nothing, and the draw checks that the cover still hides it.
+  bool skipHidden(Memo& m, const Affine& t, const PixelRect& clip, double alpha);
+  /// Collects the whole stage and fetches what shows; false when an element
+  /// skipped as hidden is no longer under the cover.
+  bool gather(const Stage& stage, const Affine& toPixels, const PixelRect& content);
   void addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
                  const PixelRect& clip);
   void addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
@@ -131,7 +141,8 @@ class Compositor {
   void addBands(const PixelRect& content);
   /// Fetches or draws the pictures that show, from the top down; whatever lies
   /// under a solid picture covering the whole stage is dropped unseen.
-  void resolve(const PixelRect& content);
+  /// Returns the cover and the index its item had among those collected.
+  std::optional<std::pair<PixelRect, std::size_t>> resolve(const PixelRect& content);
   bool resolvePending(Item& it);
   RasterPtr upright(const SvgDocument& doc, double bandX, double bandY);
   void resetCaches();
@@ -151,6 +162,10 @@ class Compositor {
   Frame* current_ = nullptr;
   std::vector<Item> items_;
   std::vector<Pending> pending_;
+  /// Elements skipped as hidden this draw: where they were, and how many items
+  /// had been collected before them.
+  std::vector<std::pair<PixelRect, std::size_t>> skipped_;
+  bool noSkip_ = false;
   std::vector<Item> previous_;
   bool released_ = false;
   const Stage* stage_ = nullptr;
