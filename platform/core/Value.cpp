@@ -1,5 +1,6 @@
 #include "platform/core/Value.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace platform {
@@ -8,19 +9,33 @@ Record::Record(std::initializer_list<Entry> entries) {
   for (const auto& [k, v] : entries) set(k, v);
 }
 
+Record::Entries& Record::own() {
+  if (!entries_) {
+    entries_ = std::make_shared<Entries>();
+  } else if (entries_.use_count() != 1) {
+    entries_ = std::make_shared<Entries>(*entries_);
+  } else {
+    // The last other owner may have let go on another thread: what it did
+    // with the entries comes before the changes made here.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  }
+  return *entries_;
+}
+
 bool Record::contains(std::string_view key) const {
   return find(key) != nullptr;
 }
 
 const Value* Record::find(std::string_view key) const {
-  for (const auto& e : entries_)
+  for (const auto& e : entries())
     if (e.first == key) return &e.second;
   return nullptr;
 }
 
 Value* Record::find(std::string_view key) {
-  for (auto& e : entries_)
-    if (e.first == key) return &e.second;
+  const Entries& shared = entries();
+  for (std::size_t i = 0; i < shared.size(); ++i)
+    if (shared[i].first == key) return &own()[i].second;
   return nullptr;
 }
 
@@ -35,17 +50,23 @@ void Record::set(std::string_view key, Value value) {
     *v = std::move(value);
     return;
   }
-  entries_.emplace_back(std::string(key), std::move(value));
+  own().emplace_back(std::string(key), std::move(value));
 }
 
 void Record::append(std::string key, Value value) {
-  entries_.emplace_back(std::move(key), std::move(value));
+  own().emplace_back(std::move(key), std::move(value));
+}
+
+void Record::reserve(std::size_t n) {
+  own().reserve(n);
 }
 
 bool Record::erase(std::string_view key) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->first == key) {
-      entries_.erase(it);
+  const Entries& shared = entries();
+  for (std::size_t i = 0; i < shared.size(); ++i) {
+    if (shared[i].first == key) {
+      Entries& mine = own();
+      mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(i));
       return true;
     }
   }
@@ -53,7 +74,7 @@ bool Record::erase(std::string_view key) {
 }
 
 bool operator==(const Record& a, const Record& b) {
-  return a.entries_ == b.entries_;
+  return a.entries_ == b.entries_ || a.entries() == b.entries();
 }
 
 bool Value::asBool(bool fallback) const {

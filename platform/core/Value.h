@@ -15,7 +15,11 @@ namespace platform {
 class Value;
 using List = std::vector<Value>;
 
-/// A record of named values; keys keep their first-insertion order.
+/// A record of named values; keys keep their first-insertion order. Copies
+/// share their entries until one of them changes (the change copies them
+/// first), so copying a long list of records, and comparing it with the copy,
+/// costs a pointer per record. Pointers and references into a record, as from
+/// find() and get(), hold only until it or a copy of it next changes.
 class Record {
  public:
   using Entry = std::pair<std::string, Value>;
@@ -26,6 +30,9 @@ class Record {
   bool contains(std::string_view key) const;
   /// The value under key, or nullptr.
   const Value* find(std::string_view key) const;
+  /// The same, for changing it in place: the record stops sharing its entries.
+  /// Write through it before copying the record: a copy made meanwhile shares
+  /// what it points to.
   Value* find(std::string_view key);
   /// The value under key; a missing key reads as no value.
   const Value& get(std::string_view key) const;
@@ -46,7 +53,15 @@ class Record {
   friend bool operator==(const Record&, const Record&);
 
  private:
-  std::vector<Entry> entries_;
+  using Entries = std::vector<Entry>;
+  const Entries& entries() const;
+  // The entries, this record's alone, for changing them.
+  Entries& own();
+  std::shared_ptr<Entries> entries_;  // null while empty
+  // Makes a record as large as a list. Smaller, GCC 12 warns (wrongly) that a
+  // Value moved while holding a record reads the list's bytes the record leaves
+  // unset.
+  void* unused_ = nullptr;
 };
 
 /// "No value" is distinct from the empty text, from false and from 0.
@@ -100,20 +115,21 @@ class Value {
   Storage v_;
 };
 
-inline void Record::reserve(std::size_t n) {
-  entries_.reserve(n);
+inline const Record::Entries& Record::entries() const {
+  static const Entries none;
+  return entries_ ? *entries_ : none;
 }
 inline std::size_t Record::size() const {
-  return entries_.size();
+  return entries().size();
 }
 inline bool Record::empty() const {
-  return entries_.empty();
+  return entries().empty();
 }
 inline std::vector<Record::Entry>::const_iterator Record::begin() const {
-  return entries_.begin();
+  return entries().begin();
 }
 inline std::vector<Record::Entry>::const_iterator Record::end() const {
-  return entries_.end();
+  return entries().end();
 }
 
 }  // namespace platform
