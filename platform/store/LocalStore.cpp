@@ -81,10 +81,11 @@ DROP TABLE entry;
 
 // The first version's table, read as it is when the file cannot be written.
 constexpr const char* kLoadVersion1Sql =
-    "SELECT key, value FROM entry WHERE store = ?1 ORDER BY seq";
-constexpr const char* kLoadSql = "SELECT key, value FROM entry_value WHERE store = ?1 ORDER BY seq";
+    "SELECT key, value, seq FROM entry WHERE store = ?1 ORDER BY seq";
+constexpr const char* kLoadSql =
+    "SELECT key, value, seq FROM entry_value WHERE store = ?1 ORDER BY seq";
 constexpr const char* kLoadPartsSql =
-    "SELECT items FROM list_part WHERE store = ?1 AND key = ?2 ORDER BY part";
+    "SELECT items, part FROM list_part WHERE store = ?1 AND key = ?2 ORDER BY part";
 constexpr const char* kDeleteValuesSql = "DELETE FROM entry_value WHERE store = ?1";
 constexpr const char* kDeletePartsSql = "DELETE FROM list_part WHERE store = ?1";
 constexpr const char* kInsertSql =
@@ -257,17 +258,30 @@ struct RowsRead {
   Record values;
   std::string trouble;   // empty when every row was read and decoded
   bool damaged = false;  // a value that does not decode, or pages SQLite calls damaged
+  // Laid out as this program writes it (rows numbered from 0, every list in
+  // full parts numbered from 0), so that a save may rewrite only what changed.
+  // A value mended by hand, or kept whole by the first version, is not.
+  bool asWritten = true;
 };
 
+std::size_t partCount(const List& list) {
+  return (list.size() + kPartItems - 1) / kPartItems;
+}
+
 // A list kept in parts, whole again: its elements' runs joined into one array.
+// `count` is how many parts there are, or 0 when they are not numbered 0, 1, 2…
 std::optional<std::string> partsOf(sqlite3_stmt* parts, std::string_view name, std::string_view key,
-                                   int& rc) {
+                                   std::size_t& count, int& rc) {
   ResetOnExit reset(parts);
   bindBytes(parts, 1, name);
   bindBytes(parts, 2, key);
   std::string text = "[";
   bool first = true;
+  bool inOrder = true;
+  count = 0;
   while ((rc = sqlite3_step(parts)) == SQLITE_ROW) {
+    inOrder = inOrder && sqlite3_column_int64(parts, 1) == static_cast<std::int64_t>(count);
+    ++count;
     auto items = reinterpret_cast<const char*>(sqlite3_column_text(parts, 0));
     int size = sqlite3_column_bytes(parts, 0);
     if (!first) text += ',';
@@ -276,6 +290,7 @@ std::optional<std::string> partsOf(sqlite3_stmt* parts, std::string_view name, s
   }
   if (rc != SQLITE_DONE) return std::nullopt;
   rc = SQLITE_OK;
+  if (!inOrder) count = 0;
   return text + "]";
 }
 
@@ -285,22 +300,29 @@ RowsRead readRows(sqlite3* db, sqlite3_stmt* load, sqlite3_stmt* parts, std::str
   ResetOnExit reset(load);
   bindBytes(load, 1, name);
   int rc;
+  std::int64_t row = 0;
+  out.asWritten = parts != nullptr;
   while ((rc = sqlite3_step(load)) == SQLITE_ROW) {
     std::string key = columnBytes(load, 0);
     std::optional<Value> value;
+    out.asWritten = out.asWritten && sqlite3_column_int64(load, 2) == row++;
     if (sqlite3_column_type(load, 1) != SQLITE_NULL) {
       auto text = reinterpret_cast<const char*>(sqlite3_column_text(load, 1));
       int size = sqlite3_column_bytes(load, 1);
       value = decodeValue(std::string_view(text ? text : "", static_cast<std::size_t>(size)));
+      // A list kept whole: a save in parts would not reach it.
+      if (value && value->isList()) out.asWritten = false;
     } else if (parts) {
       int partsRc = SQLITE_OK;
-      std::optional<std::string> text = partsOf(parts, name, key, partsRc);
+      std::size_t count = 0;
+      std::optional<std::string> text = partsOf(parts, name, key, count, partsRc);
       if (!text) {
         out.trouble = std::string("cannot be read: ") + sqlite3_errmsg(db);
         out.damaged = isDamage(sqlite3_extended_errcode(db));
         return out;
       }
       value = decodeValue(*text);
+      if (value && count != partCount(value->asList())) out.asWritten = false;
     }
     if (!value) {
       out.trouble = "the value under key '" + key + "' does not decode";
@@ -342,7 +364,8 @@ struct LocalStore::Impl {
   fs::path logPath;
   // The read-write connection, or null while the database cannot be written.
   sqlite3* db = nullptr;
-  Statement load, parts, eraseValues, eraseParts, insert, insertPart, trimParts, quarantine;
+  Statement load, parts, eraseValues, eraseParts, insert, insertPart, trimParts, quarantine,
+      dataVersion;
   // Why the database cannot be written, as last logged; empty once it can.
   std::string trouble;
   // The database file was created by this run: its folder (and that folder's,
@@ -355,9 +378,10 @@ struct LocalStore::Impl {
   // Stores not read for certain while the database could not be written: what was
   // read, or nothing. Their next write keeps aside whatever else is on disk.
   std::map<std::string, std::optional<Record>, std::less<>> uncertain;
-  // Stores written whole through the open connection: only they may be
-  // written in part.
-  std::set<std::string, std::less<>> written;
+  // Stores whose content on disk is what this connection last read or wrote
+  // of them, by name, with the connection's data_version then: only they may
+  // be written in part, while no other connection has committed since.
+  std::map<std::string, std::int64_t, std::less<>> inStep;
 
   std::string error() const { return db ? sqlite3_errmsg(db) : "no database"; }
 
@@ -365,11 +389,23 @@ struct LocalStore::Impl {
     if (auto it = uncertain.find(name); it != uncertain.end()) uncertain.erase(it);
   }
 
+  void forgetInStep(std::string_view name) {
+    if (auto it = inStep.find(name); it != inStep.end()) inStep.erase(it);
+  }
+
+  // Moves only when another connection commits: this one's own commits leave it.
+  std::optional<std::int64_t> currentDataVersion() {
+    sqlite3_stmt* v = dataVersion.get();
+    ResetOnExit reset(v);
+    if (sqlite3_step(v) != SQLITE_ROW) return std::nullopt;
+    return sqlite3_column_int64(v, 0);
+  }
+
   void close(bool checkpoint) {
-    for (Statement* stmt :
-         {&load, &parts, &eraseValues, &eraseParts, &insert, &insertPart, &trimParts, &quarantine})
+    for (Statement* stmt : {&load, &parts, &eraseValues, &eraseParts, &insert, &insertPart,
+                            &trimParts, &quarantine, &dataVersion})
       stmt->finalize();
-    written.clear();
+    inStep.clear();
     if (!db) return;
     // A damaged file is kept as found, its write-ahead log beside it.
     if (!checkpoint) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -452,7 +488,8 @@ struct LocalStore::Impl {
          {std::pair{&load, kLoadSql}, std::pair{&parts, kLoadPartsSql},
           std::pair{&eraseValues, kDeleteValuesSql}, std::pair{&eraseParts, kDeletePartsSql},
           std::pair{&insert, kInsertSql}, std::pair{&insertPart, kInsertPartSql},
-          std::pair{&trimParts, kTrimPartsSql}, std::pair{&quarantine, kQuarantineSql}}) {
+          std::pair{&trimParts, kTrimPartsSql}, std::pair{&quarantine, kQuarantineSql},
+          std::pair{&dataVersion, "PRAGMA data_version"}}) {
       rc = stmt->prepare(db, sql);
       if (rc != SQLITE_OK) {
         why = error();
@@ -642,12 +679,24 @@ struct LocalStore::Impl {
     return {};
   }
 
-  Record read(std::string_view name, bool again, bool& unreadable) {
+  // `asOnDisk` tells that what was read is what the disk holds for as long as
+  // no other connection commits: the first save may then write only changes.
+  Record read(std::string_view name, bool again, bool& unreadable, bool& asOnDisk) {
     unreadable = false;
+    asOnDisk = false;
+    forgetInStep(name);
     if (!connect()) return readWithoutWriting(name, again, unreadable);
+    // The same version before and after: no other connection committed while
+    // the rows were read.
+    std::optional<std::int64_t> before = currentDataVersion();
     RowsRead rows = readRows(db, load.get(), parts.get(), name);
     if (rows.trouble.empty()) {
       forgetUncertain(name);
+      std::optional<std::int64_t> after = currentDataVersion();
+      if (rows.asWritten && before && after && *before == *after) {
+        inStep[std::string(name)] = *after;
+        asOnDisk = true;
+      }
       return std::move(rows.values);
     }
     if (rows.damaged) {
@@ -711,7 +760,7 @@ struct LocalStore::Impl {
       return false;
     }
     logWarn("local store: store '", name, "' moved aside (", reason, ")");
-    if (auto it = written.find(name); it != written.end()) written.erase(it);
+    forgetInStep(name);
     if (auto it = pendingAside.find(name); it != pendingAside.end()) pendingAside.erase(it);
     forgetUncertain(name);
     return true;
@@ -780,10 +829,6 @@ struct LocalStore::Impl {
     return sqlite3_step(t) == SQLITE_DONE;
   }
 
-  static std::size_t partCount(const List& list) {
-    return (list.size() + kPartItems - 1) / kPartItems;
-  }
-
   // A value whole: a list as its header row and every part of it.
   bool writeValue(std::string_view name, std::int64_t seq, std::string_view key,
                   const Value& value) {
@@ -830,13 +875,19 @@ struct LocalStore::Impl {
     };
     auto pending = pendingAside.find(name);
     auto unsure = uncertain.find(name);
-    // Whatever this connection has not written itself may differ on disk from
-    // what the store holds (a database started afresh, say): that is written whole.
-    bool onlyChanges = !changes.everything && pending == pendingAside.end() &&
-                       unsure == uncertain.end() && written.contains(name);
+    bool onlyChanges =
+        !changes.everything && pending == pendingAside.end() && unsure == uncertain.end();
+    std::optional<std::int64_t> version;
     if (!exec("BEGIN IMMEDIATE")) {
       fail();
     } else {
+      // Read under the write lock, so no other commit can come before this one.
+      // Whatever this connection has not itself read or written since the last
+      // commit of another (a database started afresh, say) may differ on disk
+      // from what the store holds: that is written whole.
+      version = currentDataVersion();
+      auto step = inStep.find(name);
+      onlyChanges = onlyChanges && version && step != inStep.end() && step->second == *version;
       if (pending != pendingAside.end() && !quarantineRows(name, pending->second)) fail();
       if (why.empty() && unsure != uncertain.end() && !keepUnreadContentAside(name, unsure->second))
         fail();
@@ -858,7 +909,10 @@ struct LocalStore::Impl {
     }
     if (pending != pendingAside.end()) pendingAside.erase(pending);
     if (unsure != uncertain.end()) uncertain.erase(unsure);
-    written.emplace(name);
+    if (version)
+      inStep[std::string(name)] = *version;
+    else
+      forgetInStep(name);
     foldLog();
     if (!syncNewFolder(why)) {
       logWarn("local store: store '", name, "' written, but ", why, "; the next save tries again");
@@ -969,9 +1023,12 @@ LocalStore::~LocalStore() = default;
 void LocalStore::load(NamedStore& store, bool again) {
   try {
     bool unreadable = false;
-    Record values = impl_->read(store.name_, again, unreadable);
+    bool asOnDisk = false;
+    Record values = impl_->read(store.name_, again, unreadable, asOnDisk);
     store.values_ = std::move(values);
     store.unread_ = unreadable;
+    // Read as the disk holds it: the first flush writes only what changes from here.
+    store.changes_ = StoreChanges{!asOnDisk, {}, {}};
   } catch (const std::exception& e) {
     store.unread_ = true;
     logWarn("local store: store '", store.name_, "' cannot be read: ", e.what(),

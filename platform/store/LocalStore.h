@@ -19,7 +19,9 @@ class LocalStore;
 /// What changed in a store since its last flush that reached the disk, so that
 /// the next flush writes only that. The store's own bookkeeping.
 struct StoreChanges {
-  bool everything = true;  ///< the first flush of a run writes all, as erasing a key does
+  /// Written whole: as after erasing a key, or when what was read may not be
+  /// what the disk holds.
+  bool everything = true;
   std::set<std::string, std::less<>> keys;                          ///< values to write whole
   std::map<std::string, std::set<std::size_t>, std::less<>> parts;  ///< of lists, by part
 };

@@ -1,7 +1,8 @@
 // Long lists are kept in parts and a save writes only the parts that changed:
 // whatever the edits between two saves, the next run reads back exactly what
 // was saved, and a file of the first version (every value whole) still loads
-// and is kept in the new form from then on.
+// and is kept in the new form from then on. The first save of a run writes
+// only changes too, unless the disk may no longer hold what was read.
 
 #include <string>
 #include <vector>
@@ -112,6 +113,117 @@ TEST_F(ListPartsTest, EditsInSeveralPartsBetweenTwoSavesAllReachTheDisk) {
   l[40] = 40.25;
   s.setList("lista", l);
   savedAndReadBack(s, "three edits, one save");
+}
+
+// Every row the store's saves add to or delete from its tables, in order:
+// "part N", "value KEY", and "gone …" for deletions.
+void watchWrites(const std::filesystem::path& db) {
+  RawDb raw(db);
+  raw.exec(
+      "CREATE TABLE touched (id INTEGER PRIMARY KEY, what TEXT);"
+      "CREATE TRIGGER add_part AFTER INSERT ON list_part BEGIN "
+      "  INSERT INTO touched (what) VALUES ('part ' || NEW.part); END;"
+      "CREATE TRIGGER drop_part AFTER DELETE ON list_part BEGIN "
+      "  INSERT INTO touched (what) VALUES ('gone part ' || OLD.part); END;"
+      "CREATE TRIGGER add_value AFTER INSERT ON entry_value BEGIN "
+      "  INSERT INTO touched (what) VALUES ('value ' || CAST(NEW.key AS TEXT)); END;"
+      "CREATE TRIGGER drop_value AFTER DELETE ON entry_value BEGIN "
+      "  INSERT INTO touched (what) VALUES ('gone value ' || CAST(OLD.key AS TEXT)); END;");
+}
+
+// What the saves wrote after the row numbered `after`; reading commits nothing.
+std::vector<std::string> touchedSince(const std::filesystem::path& db, std::size_t& after) {
+  RawDb raw(db);
+  std::vector<std::string> out;
+  for (const auto& row : raw.query("SELECT id, what FROM touched WHERE id > " +
+                                   std::to_string(after) + " ORDER BY id")) {
+    after = std::stoul(row[0]);
+    out.push_back(row[1]);
+  }
+  return out;
+}
+
+bool wroteWhole(const std::vector<std::string>& touched) {
+  for (const std::string& t : touched)
+    if (t.rfind("gone value", 0) == 0) return true;
+  return false;
+}
+
+TEST_F(ListPartsTest, TheFirstSaveAfterTheLoadWritesOnlyChangesWhileTheDiskHoldsWhatWasRead) {
+  using Path = const std::filesystem::path&;
+  struct Case {
+    const char* what;
+    void (*beforeTheRun)(Path db);
+    void (*betweenLoadAndSave)(Path dataDir, Path db);
+    bool whole;
+    Record otherStore;  // what the store "t" holds at the end
+  };
+  const Case cases[] = {
+      {"nothing else happens", nullptr, nullptr, false, {}},
+      {"another run saves another store",
+       nullptr,
+       [](Path dataDir, Path) {
+         ManualClock clock;
+         auto other = LocalStore::open(dataDir, clock, "golvix.sqlite3");
+         other->store("t").set("x", 1);
+         ASSERT_TRUE(other->store("t").flush());
+       },
+       true,
+       {{"x", 1}}},
+      {"another program changes the list's first part",
+       nullptr,
+       [](Path, Path db) {
+         RawDb(db).exec("UPDATE list_part SET items = '\"outro\"' WHERE part = 0");
+       },
+       true,
+       {}},
+      {"the list was mended whole by hand",
+       [](Path db) {
+         RawDb(db).exec("UPDATE entry SET value = '" + encodeValue(Value(numbered(100))) +
+                        "' WHERE key = CAST('lista' AS BLOB)");
+       },
+       nullptr,
+       true,
+       {}},
+      {"a row was deleted by hand, leaving a gap in the order",
+       [](Path db) { RawDb(db).exec("DELETE FROM entry_value WHERE key = CAST('antes' AS BLOB)"); },
+       nullptr,
+       true,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dataDir_);
+    storeNow("s", Record{{"antes", "a"}, {"lista", numbered(100)}, {"depois", "d"}});
+    if (c.beforeTheRun) c.beforeTheRun(databaseFile());
+    watchWrites(databaseFile());
+    std::size_t seen = 0;
+    {
+      auto store = open();
+      NamedStore& s = store->store("s");
+      if (c.betweenLoadAndSave) c.betweenLoadAndSave(dataDir_, databaseFile());
+      touchedSince(databaseFile(), seen);
+      List l = s.get("lista").asList();
+      l[70] = "mudou";
+      s.setList("lista", l);
+      s.set("novo", 1);
+      ASSERT_TRUE(s.flush());
+      std::vector<std::string> touched = touchedSince(databaseFile(), seen);
+      if (c.whole)
+        EXPECT_TRUE(wroteWhole(touched)) << testing::PrintToString(touched);
+      else
+        EXPECT_EQ(touched, (std::vector<std::string>{"part 2", "value novo"}));
+      EXPECT_EQ(storedNow("s"), s.values()) << "nothing lost, nothing mixed";
+
+      // From then on, in step again: the next save writes only its change.
+      l[5] = "também";
+      s.setList("lista", l);
+      ASSERT_TRUE(s.flush());
+      EXPECT_EQ(touchedSince(databaseFile(), seen), std::vector<std::string>{"part 0"});
+      EXPECT_EQ(storedNow("s"), s.values());
+    }
+    EXPECT_EQ(storedNow("t"), c.otherStore);
+  }
 }
 
 TEST_F(ListPartsTest, TheWholeValueShowsWhereEarlierVersionsKeptIt) {
