@@ -1,8 +1,11 @@
-// Saving and loading the player records with 10, 1,000 and 10,000 players:
-// the first save of a run, which writes the whole list, against a plain write
-// and fsync of a file of the same size (the disk's flush is the floor a save
-// cannot beat); a save after one player's record changed, as the game makes
-// at the end of each phase; and the load on the next run.
+// Saving and loading the player records with 10, 1,000 and 10,000 players,
+// each against a plain write and fsync of a file of the list's size (the
+// disk's flush is the floor a save cannot beat): the whole list saved into a
+// new store; the load on the next run; that run's first save after one
+// player's record changed, as the game makes at the end of a phase; and a
+// later save of the same kind, with the part of it that finds what changed.
+// The game's own path throughout: the list it changes is copied from what it
+// read, and handed back whole.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,6 +61,20 @@ double plainWrite(const std::filesystem::path& file, std::size_t bytes) {
   return ms(WallClock::now() - t0);
 }
 
+// Lets the disk finish what earlier steps left it (the journal's work for the
+// last run's big files, deleted or written), as it does while a phase is
+// played: without it, whichever step syncs first pays for that work.
+void settle() {
+  ::sync();
+}
+
+// A phase ends: one player's record changes.
+void phaseEnds(List& list, std::size_t player, int rep) {
+  Record& r = list[player].record();
+  r.set("pontosGanho1", 100 + rep);
+  r.set("tempoFase1", "00:4" + std::to_string(rep) + ":1");
+}
+
 }  // namespace
 
 int main() {
@@ -65,35 +82,26 @@ int main() {
   std::filesystem::remove_all(dir);
   SystemClock clock;
   std::printf(
-      "| players | list size | plain write + fsync | first save (× plain) | save after one "
-      "record changed (× plain) | of which finding the change | load (next run) |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+      "| players | list size | plain write + fsync | whole list, new store (× plain) | load "
+      "(next run) | first save of the run, one record changed (× plain) | a later save, one "
+      "record changed (× plain) | of which finding the change |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   for (int n : {10, 1000, 10000}) {
     List list = players(n);
     std::size_t bytes = encodeValue(Value(list)).size();
-    std::vector<double> saves, plains, changes, compares, loads;
+    std::vector<double> wholes, plains, loads, firsts, changes, compares;
     for (int rep = 0; rep < 9; ++rep) {
       std::filesystem::remove_all(dir);
       {
         auto store = LocalStore::open(dir, clock, "golvix.sqlite3");
+        settle();
         auto t0 = WallClock::now();
         golvix::gravarRegistros(*store, list);
-        saves.push_back(ms(WallClock::now() - t0));
-        // A phase ends: one player's record changes, and the list is saved.
-        List changed = list;
-        Record& r = changed[changed.size() / 2].record();
-        r.set("pontosGanho1", 100 + rep);
-        r.set("tempoFase1", "00:4" + std::to_string(rep) + ":1");
-        // gravarRegistros in its two steps: finding what changed, then writing it.
-        t0 = WallClock::now();
-        auto& kept = store->store(golvix::kStoreRegistros);
-        kept.setList(golvix::kChaveRegistros, changed);
-        auto t1 = WallClock::now();
-        kept.flush();
-        changes.push_back(ms(WallClock::now() - t0));
-        compares.push_back(ms(t1 - t0));
+        wholes.push_back(ms(WallClock::now() - t0));
       }
+      settle();
       plains.push_back(plainWrite(dir / "plain.bin", bytes));
+      List kept;
       {
         // The next run: a fresh open of the database, then the first read.
         auto t0 = WallClock::now();
@@ -101,14 +109,37 @@ int main() {
         List loaded = golvix::listaInicial();
         golvix::lerRegistros(*store, loaded);
         loads.push_back(ms(WallClock::now() - t0));
-        if (loaded.size() != list.size()) std::fprintf(stderr, "store_bench: lost records!\n");
+
+        phaseEnds(loaded, loaded.size() / 2, rep);
+        settle();
+        t0 = WallClock::now();
+        golvix::gravarRegistros(*store, loaded);
+        firsts.push_back(ms(WallClock::now() - t0));
+
+        // gravarRegistros in its two steps: finding what changed, then writing it.
+        phaseEnds(loaded, loaded.size() / 3, rep);
+        settle();
+        t0 = WallClock::now();
+        auto& stored = store->store(golvix::kStoreRegistros);
+        stored.setList(golvix::kChaveRegistros, loaded);
+        auto t1 = WallClock::now();
+        stored.flush();
+        changes.push_back(ms(WallClock::now() - t0));
+        compares.push_back(ms(t1 - t0));
+        kept = std::move(loaded);
       }
+      auto store = LocalStore::open(dir, clock, "golvix.sqlite3");
+      List again;
+      golvix::lerRegistros(*store, again);
+      if (again != kept) std::fprintf(stderr, "store_bench: the saves were not kept!\n");
     }
-    double save = median(saves), plain = median(plains), change = median(changes);
+    double whole = median(wholes), plain = median(plains), first = median(firsts),
+           change = median(changes);
     std::printf(
-        "| %d | %.0f kB | %.2f ms | %.2f ms (%.1f×) | %.2f ms (%.1f×) | %.2f ms | %.2f ms |\n", n,
-        bytes / 1024.0, plain, save, save / plain, change, change / plain, median(compares),
-        median(loads));
+        "| %d | %.0f kB | %.2f ms | %.2f ms (%.1f×) | %.2f ms | %.2f ms (%.1f×) | %.2f ms (%.1f×) "
+        "| %.2f ms |\n",
+        n, bytes / 1024.0, plain, whole, whole / plain, median(loads), first, first / plain, change,
+        change / plain, median(compares));
   }
   std::filesystem::remove_all(dir);
   return 0;
