@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
 
@@ -20,7 +19,6 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/TtfFonts.h"
-#include "tests/support/TestGame.h"
 
 namespace golvix::test {
 namespace {
@@ -41,11 +39,12 @@ class HiddenLayers : public ::testing::TestWithParam<Change> {
   HiddenLayers()
       : fonts_(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", fontesDoJogo()),
         drawn_(800, 600, false) {
-    auto svg = tmp_.path() / "bola.svg";
-    std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 120 120'>"
-                          "<circle cx='60' cy='60' r='55' fill='#e63946'/></svg>";
+    // A real picture of the game: the ball.
+    auto ball = SvgDocument::load(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "art" /
+                                  "abertura" / "bola.svg");
+    EXPECT_TRUE(ball) << "the ball's picture";
     Element& lower = stage_.add<Element>();
-    lower.add<Art>(SvgDocument::load(svg), Rect{0, 0, 120, 120}).setPosition(40, 60);
+    lower.add<Art>(ball, ball ? ball->viewBox() : Rect{}).setPosition(40, 60);
     auto& text = lower.add<TextField>();
     text.setSize(300, 40);
     text.setText("Bem-vinda, Lia!");
@@ -63,7 +62,6 @@ class HiddenLayers : public ::testing::TestWithParam<Change> {
     return out;
   }
 
-  TempDir tmp_;
   TtfFonts fonts_;
   Stage stage_;
   Element* lower_ = nullptr;
