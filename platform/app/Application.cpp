@@ -380,8 +380,10 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     logDebug("start-up: ", what, " at ", (stageClock.now() - started) / 1000.0, " ms");
   };
   // The first screen is read and drawn on other threads while the window opens.
-  auto prewarm = std::make_unique<Prewarm>(assets, firstModule, o.headless ? 0 : o.width,
-                                           o.headless ? 0 : o.height, o.keepAspect);
+  // What it draws is kept for the next start, which then reads it instead.
+  auto prewarm = std::make_unique<Prewarm>(
+      assets, firstModule, o.headless ? 0 : o.width, o.headless ? 0 : o.height, o.keepAspect,
+      o.headless ? std::filesystem::path() : cacheDir(name) / "first-screen");
   startSdl();
 
   SystemClock systemClock;

@@ -1,23 +1,111 @@
 #include "platform/app/Prewarm.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/module/ModuleFile.h"
 #include "platform/module/ModuleLoader.h"
 #include "platform/render/Compositor.h"
+#include "platform/render/RasterFile.h"
 #include "platform/render/Rasterize.h"
 #include "platform/render/SvgDocument.h"
 
 namespace platform {
 
+namespace {
+
+/// The art files a module file names, those with the largest stated viewBox
+/// first: the backdrop is the slowest to draw and shows on the first frame, so
+/// it is read and handed to the drawers before the small pictures.
+std::vector<std::filesystem::path> artLargestFirst(const std::string& text,
+                                                   const std::filesystem::path& file) {
+  using nlohmann::json;
+  json root = json::parse(text, nullptr, false);
+  std::map<std::filesystem::path, double> area;
+  // A walk with a list of its own: the file is not checked yet, and may nest deep.
+  std::vector<const json*> todo{&root};
+  while (!todo.empty()) {
+    const json* j = todo.back();
+    todo.pop_back();
+    if (j->is_array()) {
+      for (const json& c : *j) todo.push_back(&c);
+      continue;
+    }
+    if (!j->is_object()) continue;
+    for (const auto& [key, value] : j->items()) todo.push_back(&value);
+    auto art = j->find("art");
+    if (art == j->end() || !art->is_string()) continue;
+    double a = 0;
+    if (auto box = j->find("viewBox"); box != j->end() && box->is_array() && box->size() == 4 &&
+                                       (*box)[2].is_number() && (*box)[3].is_number())
+      a = (*box)[2].get<double>() * (*box)[3].get<double>();
+    double& kept = area[(file.parent_path() / art->get<std::string>()).lexically_normal()];
+    kept = std::max(kept, a);
+  }
+  std::vector<std::pair<double, std::filesystem::path>> order;
+  for (auto& [path, a] : area) order.emplace_back(a, path);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& x, const auto& y) { return x.first > y.first; });
+  std::vector<std::filesystem::path> paths;
+  for (auto& [a, path] : order) paths.push_back(std::move(path));
+  return paths;
+}
+
+std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
+}
+
+std::string hex(std::uint64_t v) {
+  char s[17];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(v));
+  return s;
+}
+
+/// A file's size and time of change, for what is too big to read at every start.
+std::string stamp(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return "none";
+  return std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+/// What a kept picture depends on beyond its own file: the program that drew
+/// it, the drawing libraries and the fonts of artwork text. A new build or
+/// font draws every picture again.
+std::string drawingStamp(const std::filesystem::path& fontsDir) {
+  std::string s = "program " + stamp("/proc/self/exe") + "; " + rasterizerVersion() + "; fonts";
+  std::set<std::string> fonts;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec))
+    fonts.insert(entry.path().filename().string() + " " + stamp(entry.path()));
+  for (const auto& f : fonts) s += " " + f;
+  return s;
+}
+
+constexpr const char* kKeptExtension = ".raster";
+
+}  // namespace
+
 Prewarm::Prewarm(std::filesystem::path assets, std::string module, int width, int height,
-                 bool keepAspect)
+                 bool keepAspect, std::filesystem::path keptDir)
     : assets_(std::filesystem::absolute(assets).lexically_normal()),
       module_(std::move(module)),
       width_(width),
-      height_(height) {
+      height_(height),
+      keptDir_(std::move(keptDir)) {
   // As the compositor places the stage, so that what is drawn here is found there.
   double fx = width / 800.0, fy = height / 600.0, s = std::min(fx, fy);
   toWindow_ = keepAspect ? Affine::scale(s, s) : Affine::scale(fx, fy);
@@ -43,19 +131,37 @@ void Prewarm::read() {
   SvgDocument::registerFonts(assets_ / "fonts");
   readerFonts_ = SvgDocument::shareTextFonts(nullptr);
   std::string error;
-  auto resolve = [this](const std::filesystem::path& f) -> std::shared_ptr<const SvgDocument> {
+  std::string drawing = keptDir_.empty() ? "" : drawingStamp(assets_ / "fonts");
+  std::set<std::string> keptNames;  // the files this module keeps at this size
+  auto resolve = [&](const std::filesystem::path& f) -> std::shared_ptr<const SvgDocument> {
     auto it = svgs_.find(f);
     if (it != svgs_.end()) return it->second;
     auto doc = SvgDocument::load(f);
     svgs_.emplace(f, doc);
     if (doc && width_ > 0) {
+      Job job{doc.get(), Compositor::artKey(*doc, toWindow_), {}, {}};
+      if (!keptDir_.empty()) {
+        // The picture's own bytes, so that a changed file is never shown as it was.
+        std::string bytes = readBytes(f);
+        std::string kept = job.key + "; file " + hex(fingerprint(bytes)) + "; " + drawing;
+        job.kept = keptDir_ / (hex(fingerprint(kept)) + kKeptExtension);
+        keptNames.insert(job.kept.filename().string());
+        job.keptKey = std::move(kept);
+      }
       std::lock_guard<std::mutex> guard(lock_);
-      toDraw_.push_back(doc.get());
+      toDraw_.push_back(std::move(job));
       more_.notify_all();
     }
     return doc;
   };
-  data_ = parseModuleFile(assets_ / (module_ + ".json"), resolve, &error);
+  const std::filesystem::path file = assets_ / (module_ + ".json");
+  std::ifstream in(file, std::ios::binary);
+  if (in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const auto& art : artLargestFirst(text.str(), file)) resolve(art);
+    data_ = parseModuleText(text.str(), file, resolve, &error);
+  }
   {
     std::lock_guard<std::mutex> guard(lock_);
     allRead_ = true;
@@ -63,31 +169,70 @@ void Prewarm::read() {
     if (!data_) toDraw_.clear();
   }
   more_.notify_all();
+  if (data_ && !keptDir_.empty()) forgetOthers(keptNames);
   if (data_) draw(false);
+}
+
+void Prewarm::forgetOthers(const std::set<std::string>& keep) {
+  // What another size or an older build kept: one start's worth stays on disk.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(keptDir_, ec)) {
+    std::string name = entry.path().filename().string();
+    bool kept = entry.path().extension() == kKeptExtension;
+    bool part = entry.path().extension() == ".part";
+    if (part) {
+      // Left by a start that stopped halfway, unless another start is writing it now.
+      std::error_code old;
+      auto age = std::filesystem::file_time_type::clock::now() -
+                 std::filesystem::last_write_time(entry.path(), old);
+      if (old || age < std::chrono::minutes(10)) continue;
+    }
+    if ((kept && !keep.count(name)) || part) std::filesystem::remove(entry.path(), ec);
+  }
 }
 
 void Prewarm::draw(bool ownFonts) {
   // Text in artwork keeps its fonts per thread: the drawer has fonts of its own.
   if (ownFonts) drawerFonts_ = SvgDocument::shareTextFonts(nullptr);
   for (;;) {
-    const SvgDocument* doc = nullptr;
+    Job job;
     {
       std::unique_lock<std::mutex> guard(lock_);
       more_.wait(guard, [this] { return stop_ || allRead_ || !toDraw_.empty(); });
       if (stop_ || toDraw_.empty()) return;
       // Biggest first: the backdrop costs most and shows on the first frame.
-      auto biggest = std::max_element(
-          toDraw_.begin(), toDraw_.end(), [](const SvgDocument* a, const SvgDocument* b) {
-            return a->viewBox().w * a->viewBox().h < b->viewBox().w * b->viewBox().h;
+      auto biggest =
+          std::max_element(toDraw_.begin(), toDraw_.end(), [](const Job& a, const Job& b) {
+            return a.doc->viewBox().w * a.doc->viewBox().h <
+                   b.doc->viewBox().w * b.doc->viewBox().h;
           });
-      doc = *biggest;
+      job = std::move(*biggest);
       toDraw_.erase(biggest);
+      ++drawing_;
     }
-    if (auto r = rasterizeSvg(*doc, toWindow_)) {
+    RasterPtr r;
+    if (!job.kept.empty()) r = readRasterFile(job.kept, job.keptKey);
+    if (!r) {
+      r = rasterizeSvg(*job.doc, toWindow_);
+      if (r && !job.kept.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(keptDir_, ec);
+        // Not kept (a full disk, a read-only home) only means drawing it again next time.
+        writeRasterFile(job.kept, job.keptKey, *r);
+      }
+    }
+    {
       std::lock_guard<std::mutex> guard(lock_);
-      rasters_.emplace_back(Compositor::artKey(*doc, toWindow_), r);
+      if (r) rasters_.emplace_back(std::move(job.key), r);
+      --drawing_;
     }
+    more_.notify_all();
   }
+}
+
+void Prewarm::drawAll() {
+  std::unique_lock<std::mutex> guard(lock_);
+  more_.wait(guard, [this] { return stop_ || (allRead_ && toDraw_.empty() && drawing_ == 0); });
 }
 
 void Prewarm::deliver(ModuleLoader& loader, Compositor* compositor, int width, int height) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,10 +28,16 @@ class Prewarm {
  public:
   /// Draws for a window of width × height (nothing when width is 0), the
   /// stage stretched to fill it or, with `keepAspect`, at its own shape.
-  Prewarm(std::filesystem::path assets, std::string module, int width, int height, bool keepAspect);
+  /// With `keptDir`, what is drawn is kept there for the next start, and read
+  /// back from there instead of drawn when it is still as it was.
+  Prewarm(std::filesystem::path assets, std::string module, int width, int height, bool keepAspect,
+          std::filesystem::path keptDir = {});
   ~Prewarm();
   Prewarm(const Prewarm&) = delete;
   Prewarm& operator=(const Prewarm&) = delete;
+
+  /// Waits until everything read has been drawn (and kept).
+  void drawAll();
 
   /// Waits for the threads, then hands what they made to the loader and, when
   /// the window is the size they drew for, to the compositor.
@@ -42,6 +49,15 @@ class Prewarm {
   /// drawn; `ownFonts` on a thread that has no fonts for artwork text yet.
   void draw(bool ownFonts);
   void finish();
+  /// Removes the kept pictures not named in `keep`.
+  void forgetOthers(const std::set<std::string>& keep);
+
+  struct Job {
+    const SvgDocument* doc = nullptr;
+    std::string key;             ///< the compositor's
+    std::filesystem::path kept;  ///< where it is kept on disk, or empty
+    std::string keptKey;         ///< what the kept file must have been drawn under
+  };
 
   std::filesystem::path assets_;
   std::string module_;
@@ -52,9 +68,11 @@ class Prewarm {
 
   std::mutex lock_;
   std::condition_variable more_;
-  std::vector<const SvgDocument*> toDraw_;  ///< read, not yet drawn
+  std::filesystem::path keptDir_;
+  std::vector<Job> toDraw_;  ///< read, not yet drawn
   std::vector<std::pair<std::string, RasterPtr>> rasters_;
   bool allRead_ = false;
+  int drawing_ = 0;  ///< pictures being drawn now
   bool stop_ = false;
   void* readerFonts_ = nullptr;  ///< each thread's fonts for artwork text
   void* drawerFonts_ = nullptr;

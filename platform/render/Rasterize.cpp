@@ -1,9 +1,12 @@
 #include "platform/render/Rasterize.h"
 
 #include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/render/SvgDocument.h"
 
@@ -137,6 +140,12 @@ RasterPtr transformUpright(const Raster& src, double upSx, double upSy, const Re
   cairo_paint(c.cr);
   cairo_surface_destroy(s);
   return finish(c);
+}
+
+std::string rasterizerVersion() {
+  return "librsvg " + std::to_string(rsvg_major_version) + "." +
+         std::to_string(rsvg_minor_version) + "." + std::to_string(rsvg_micro_version) +
+         ", cairo " + cairo_version_string() + ", pixman " + pixman_version_string();
 }
 
 RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {

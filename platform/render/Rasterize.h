@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/display/Geometry.h"
 #include "platform/render/PixelRect.h"
@@ -15,6 +16,10 @@ class SvgDocument;
 /// The pixels that `local` covers under the linear part of `t`, from the
 /// reference point: where a raster of it lies and how big it is.
 PixelRect rasterBox(const Rect& local, const Affine& t);
+
+/// The libraries that draw, with their versions: pictures kept from another
+/// version may differ by a pixel.
+std::string rasterizerVersion();
 
 /// The picture under the linear part of `toPixels` (its translation is ignored):
 /// the raster's offset says where its corner lies from the reference point.

@@ -1,0 +1,188 @@
+// The first screen drawn while the window opens is kept on disk, and the next
+// start reads it back instead of drawing it: the same frame either way, and
+// never a picture that no longer matches its file, its size or the program.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/Fontes.h"
+#include "platform/app/Prewarm.h"
+#include "platform/render/Compositor.h"
+#include "platform/render/PixelImage.h"
+#include "platform/sdl/TtfFonts.h"
+#include "tests/support/AssetCopy.h"
+#include "tests/support/TestGame.h"
+
+namespace golvix::test {
+namespace {
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+/// Each kept file by name, with the inode it has now: writing a file again
+/// gives it a new one.
+std::map<std::string, ino_t> keptFiles(const fs::path& dir) {
+  std::map<std::string, ino_t> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    struct stat st {};
+    ::stat(e.path().c_str(), &st);
+    files[e.path().filename().string()] = st.st_ino;
+  }
+  return files;
+}
+
+/// The largest kept file: the backdrop.
+fs::path largest(const fs::path& dir) {
+  fs::path best;
+  std::uintmax_t size = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.file_size() > size) size = e.file_size(), best = e.path();
+  return best;
+}
+
+/// A start of the game up to its first frame, as the program does it: the
+/// first screen read and drawn aside, handed over, then shown.
+std::vector<std::uint32_t> firstFrame(const fs::path& assets, const fs::path& kept, int w = 800,
+                                      int h = 600) {
+  TtfFonts fonts(assets / "fonts", fontesDoJogo());
+  Compositor compositor(fonts);
+  TestGameOptions options;
+  options.assets = assets;
+  TestGame game(std::move(options));
+  Prewarm prewarm(assets, "abertura", w, h, false, kept);
+  prewarm.drawAll();
+  prewarm.deliver(game.rt().loader(), &compositor, w, h);
+  game.load("abertura");
+  PixelImage target(w, h, false);
+  compositor.draw(game.stage(), target.view(), true);
+  std::vector<std::uint32_t> pixels;
+  PixelView v = target.view();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(v.at(x, y));
+  return pixels;
+}
+
+const fs::path kAssets = GOLVIX_DEFAULT_ASSETS;
+
+TEST(Prewarm, TheNextStartReadsWhatWasKeptAndShowsTheSameFrame) {
+  TempDir dir;
+  fs::path kept = dir.path() / "kept";
+  auto drawn = firstFrame(kAssets, kept);
+  auto files = keptFiles(kept);
+  ASSERT_GE(files.size(), 5u);
+  for (const auto& [name, inode] : files) EXPECT_EQ(fs::path(name).extension(), ".raster");
+  // The backdrop, a whole window of it.
+  EXPECT_GE(fs::file_size(largest(kept)), 800u * 600 * 4);
+
+  auto read = firstFrame(kAssets, kept);
+  EXPECT_EQ(keptFiles(kept), files) << "a picture was drawn and kept again";
+  EXPECT_TRUE(read == drawn) << "the kept pictures show otherwise than drawn ones";
+  EXPECT_TRUE(firstFrame(kAssets, {}) == drawn) << "keeping pictures changed the frame";
+}
+
+TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
+  struct Case {
+    const char* what;
+    /// Changes the kept folder or the installation between two starts.
+    std::function<void(const fs::path& kept, const fs::path& assets)> change;
+    bool backdropKept;  ///< whether the backdrop's old file is still there after
+    bool frameChanges;
+  };
+  auto rewrite = [](const fs::path& f, const std::function<void(std::string&)>& edit) {
+    std::string s;
+    {
+      std::ifstream in(f, std::ios::binary);
+      s.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    edit(s);
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << s;
+  };
+  const std::vector<Case> cases = {
+      {"a kept file cut short",
+       [&](const fs::path& kept, const fs::path&) {
+         rewrite(largest(kept), [](std::string& s) { s.resize(s.size() / 2); });
+       },
+       true, false},
+      {"a kept pixel damaged",
+       [&](const fs::path& kept, const fs::path&) {
+         rewrite(largest(kept), [](std::string& s) { s[s.size() / 2] ^= 0x40; });
+       },
+       true, false},
+      {"the backdrop's file changed",
+       [](const fs::path&, const fs::path& assets) {
+         std::ifstream in(kAssets / "art/abertura/fundo.svg", std::ios::binary);
+         std::string svg(std::istreambuf_iterator<char>(in), {});
+         auto at = svg.find("#7EC8F0");
+         ASSERT_NE(at, std::string::npos);
+         svg.replace(at, 7, "#FF00FF");
+         // The copy's own file (see below), never the installation's.
+         fs::path file = assets / "art/abertura/fundo.svg";
+         ASSERT_FALSE(fs::is_symlink(file));
+         ASSERT_FALSE(fs::is_symlink(file.parent_path()));
+         std::ofstream(file, std::ios::binary | std::ios::trunc) << svg;
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::path kept = dir.path() / "kept";
+    // The backdrop a file of the copy's own, in a folder of its own, so that
+    // changing it leaves the installation alone.
+    AssetCopy assets;
+    {
+      std::ifstream in(kAssets / "art/abertura/fundo.svg", std::ios::binary);
+      assets.replace("art/abertura/fundo.svg", std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    auto before = firstFrame(assets.path(), kept);
+    fs::path backdrop = largest(kept);
+    auto files = keptFiles(kept);
+    c.change(kept, assets.path());
+    auto after = firstFrame(assets.path(), kept);
+    EXPECT_EQ(fs::exists(backdrop), c.backdropKept);
+    EXPECT_NE(keptFiles(kept), files) << "the backdrop was not drawn and kept again";
+    EXPECT_EQ(keptFiles(kept).size(), files.size());
+    EXPECT_EQ(after != before, c.frameChanges);
+    // And what was kept again serves the start after.
+    auto again = keptFiles(kept);
+    EXPECT_TRUE(firstFrame(assets.path(), kept) == after);
+    EXPECT_EQ(keptFiles(kept), again);
+  }
+}
+
+TEST(Prewarm, OnlyTheLastStartsPicturesStay) {
+  TempDir dir;
+  fs::path kept = dir.path() / "kept";
+  firstFrame(kAssets, kept, 800, 600);
+  auto small = keptFiles(kept);
+  // What a start that stopped halfway left, long ago and just now.
+  std::ofstream(kept / "0123456789abcdef.raster") << "old";
+  std::ofstream(kept / "fedcba9876543210.raster.4242.part") << "old";
+  fs::last_write_time(kept / "fedcba9876543210.raster.4242.part",
+                      fs::file_time_type::clock::now() - std::chrono::hours(2));
+  std::ofstream(kept / "aaaaaaaaaaaaaaaa.raster.4343.part") << "being written";
+
+  firstFrame(kAssets, kept, 1024, 768);
+  auto large = keptFiles(kept);
+  for (const auto& [name, inode] : small) EXPECT_FALSE(large.count(name)) << name;
+  EXPECT_FALSE(large.count("0123456789abcdef.raster"));
+  EXPECT_FALSE(large.count("fedcba9876543210.raster.4242.part"));
+  EXPECT_TRUE(large.count("aaaaaaaaaaaaaaaa.raster.4343.part"));
+  EXPECT_EQ(large.size(), small.size() + 1);
+}
+
+TEST(Prewarm, AStartThatCannotKeepStillShowsItsFrame) {
+  TempDir dir;
+  std::ofstream(dir.path() / "kept") << "a file where the folder should be";
+  EXPECT_TRUE(firstFrame(kAssets, dir.path() / "kept") == firstFrame(kAssets, {}));
+}
+
+}  // namespace
+}  // namespace golvix::test
