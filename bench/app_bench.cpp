@@ -5,6 +5,7 @@
 //  - first pixels: from the start of the process to the first frame with a
 //    picture on it, watched on the screen itself, for the game (with a sound
 //    device and without one), a bare SDL window (bench/bare_window) and TuxMath;
+//    the game's first start, with nothing kept of its first screen, apart;
 //  - CPU while a question runs, against TuxMath during a wave, at 800×600
 //    against its window and at 1920×1080 against it full-screen;
 //  - peak memory (VmHWM) over a whole part, from the menu to the end-of-part
@@ -286,7 +287,9 @@ Session openGame(const Game& g, int w, int h, bool verbose = false) {
   if (w != 800 || h != 600)
     argv.insert(argv.end(), {"--size", std::to_string(w) + "x" + std::to_string(h)});
   if (verbose) argv.push_back("--verbose");
-  s.child = spawn(argv, {{"SDL_AUDIODRIVER", "dummy"}}, verbose ? s.dataDir + "/stderr.txt" : "");
+  // What the game keeps of its first screen goes with the session's data.
+  s.child = spawn(argv, {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CACHE_HOME", s.dataDir + "/cache"}},
+                  verbose ? s.dataDir + "/stderr.txt" : "");
   auto win = findWindow(s.child.pid, 10);
   if (!win) return s;
   s.window = *win;
@@ -452,6 +455,7 @@ int main(int argc, char** argv) {
   if (!before.binary.empty()) games.push_back(&before);
   const double window = quick ? 5 : 10;
 
+  Row pixelsFresh{"first pixels, the first start (nothing kept from an earlier one)", "ms"};
   Row pixels{"first pixels, sound device (dummy driver)", "ms"};
   Row pixelsNoSound{"first pixels, no sound device", "ms"};
   Row bareRow{"first pixels of a bare SDL window", "ms"};
@@ -474,12 +478,22 @@ int main(int argc, char** argv) {
     // First pixels: every program in turn.
     for (const Game* g : games) {
       if (!wanted("pixels")) break;
+      // Each build keeps its first screen in a folder of its own. The first
+      // start of a round finds nothing there; the next ones read what it kept,
+      // as every start of the game after its first does.
+      std::string cache = "/tmp/golvix-bench-cache-" + g->label;
+      std::error_code ec;
+      fs::remove_all(cache, ec);
+      add(pixelsFresh, g,
+          firstPixelsMs(screen, {g->binary, "--data-dir", "/tmp/golvix-bench-pixels"},
+                        {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CACHE_HOME", cache}}));
       add(pixels, g,
           firstPixelsMs(screen, {g->binary, "--data-dir", "/tmp/golvix-bench-pixels"},
-                        {{"SDL_AUDIODRIVER", "dummy"}}));
+                        {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CACHE_HOME", cache}}));
       add(pixelsNoSound, g,
-          firstPixelsMs(screen, {g->binary, "--data-dir", "/tmp/golvix-bench-pixels"},
-                        {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", noSound}}));
+          firstPixelsMs(
+              screen, {g->binary, "--data-dir", "/tmp/golvix-bench-pixels"},
+              {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", noSound}, {"XDG_CACHE_HOME", cache}}));
     }
     if (!bare.empty() && wanted("pixels"))
       bareRow.golvix.push_back(firstPixelsMs(screen, {bare}, {}));
@@ -577,8 +591,8 @@ int main(int argc, char** argv) {
 
   std::printf("| measure | Golvix |%s TuxMath | Golvix / TuxMath |\n|---|---|%s---|---|\n",
               before.binary.empty() ? "" : " before |", before.binary.empty() ? "" : "---|");
-  for (Row* r : {&pixels, &pixelsNoSound, &bareRow, &q800, &q1080, &mem800, &mem1080, &exitRow,
-                 &idleMusic, &idleQuiet}) {
+  for (Row* r : {&pixelsFresh, &pixels, &pixelsNoSound, &bareRow, &q800, &q1080, &mem800, &mem1080,
+                 &exitRow, &idleMusic, &idleQuiet}) {
     std::string ratio;
     if (!r->golvix.empty() && !r->tux.empty() && median(r->tux) > 0) {
       char buf[32];
@@ -597,7 +611,7 @@ int main(int argc, char** argv) {
     if (!pixels.before.empty())
       std::printf(" (before: %.2f× and %.2f×)", median(pixels.before) / median(bareRow.golvix),
                   median(pixelsNoSound.before) / median(bareRow.golvix));
-    std::printf(".\n");
+    std::printf("; the first start %.2f×.\n", median(pixelsFresh.golvix) / median(bareRow.golvix));
   }
   std::printf("Medians of %d round%s, the programs taking turns in one X server.\n", rounds,
               rounds == 1 ? "" : "s");
@@ -605,5 +619,6 @@ int main(int argc, char** argv) {
     std::printf("\nThe game's picture budgets over a whole part:\n%s", budgets.c_str());
   std::error_code ec;
   fs::remove_all("/tmp/golvix-bench-pixels", ec);
+  for (const Game* g : games) fs::remove_all("/tmp/golvix-bench-cache-" + g->label, ec);
   return 0;
 }
