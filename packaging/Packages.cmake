@@ -27,9 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME golvix)
-# libcurl is opened only when the ranking is first used, so dpkg-shlibdeps cannot
-# see it; espeak-ng's voices are data, read when something is first read aloud.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libcurl4, espeak-ng-data")
+# libcurl is opened only when the ranking is first used and SDL_mixer when the
+# sound device opens, so dpkg-shlibdeps cannot see them; espeak-ng's voices are
+# data, read when something is first read aloud.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libcurl4, libsdl2-mixer-2.0-0, espeak-ng-data")
 set(CPACK_COMPONENT_GAME_DESCRIPTION
   "football game for learning the four operations of arithmetic
 Golvix teaches children of 7 to 11 addition, subtraction, multiplication and

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/sdl/MixerLibrary.h"
 
 namespace platform {
 namespace {
@@ -161,9 +162,9 @@ void SdlAudio::awaitOpen() {
 }
 
 void SdlAudio::startMixer() {
-  Mix_AllocateChannels(kMixerChannels);
-  Mix_ChannelFinished(onChannelFinished);
-  Mix_HookMusicFinished(onStreamFinished);
+  mix_->AllocateChannels(kMixerChannels);
+  mix_->ChannelFinished(onChannelFinished);
+  mix_->HookMusicFinished(onStreamFinished);
 }
 
 void SdlAudio::noteIdle() {
@@ -176,17 +177,17 @@ void SdlAudio::noteIdle() {
 }
 
 void SdlAudio::suspend() {
-  Mix_ChannelFinished(nullptr);
-  Mix_HookMusicFinished(nullptr);
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  if (stream_) Mix_FreeMusic(stream_);
+  mix_->ChannelFinished(nullptr);
+  mix_->HookMusicFinished(nullptr);
+  mix_->HaltChannel(-1);
+  mix_->HaltMusic();
+  if (stream_) mix_->FreeMusic(stream_);
   stream_ = nullptr;
   streamFile_.clear();
   // Decoded for this opening of the device; the next one may differ.
-  for (auto& [file, c] : chunks_) Mix_FreeChunk(c->chunk);
+  for (auto& [file, c] : chunks_) mix_->FreeChunk(c->chunk);
   chunks_.clear();
-  Mix_CloseAudio();
+  mix_->CloseAudio();
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   subsystem_ = false;
   suspended_ = true;
@@ -195,14 +196,20 @@ void SdlAudio::suspend() {
 
 bool SdlAudio::openDevice() {
   std::string error;
+  if (!mix_) mix_ = mixerLibrary(&error);
+  if (!mix_) {
+    openError_ = "no audio output: " + error;
+    logError("audio: ", openError_);
+    return false;
+  }
   auto tryOpen = [this, &error] {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
       return false;
     }
     subsystem_ = true;
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) == 0) return true;
-    error = Mix_GetError();
+    if (mix_->OpenAudio(kFrequency, AUDIO_S16SYS, 2, kBufferFrames) == 0) return true;
+    error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
     return false;
@@ -223,12 +230,12 @@ bool SdlAudio::openDevice() {
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  mix_->QuerySpec(&frequency, &format, &channels);
   frequency_ = frequency;
   bytesPerFrame_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
   // MP3 support may be loaded on demand; WAV needs nothing, so a failure only warns.
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
-    logWarn("audio: MP3 decoding unavailable: ", Mix_GetError());
+  if ((mix_->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+    logWarn("audio: MP3 decoding unavailable: ", SDL_GetError());
   return true;
 }
 
@@ -245,16 +252,16 @@ SdlAudio::~SdlAudio() {
   }
   alive_.reset();  // end events already posted find nobody
   if (open_ && !suspended_) {
-    Mix_ChannelFinished(nullptr);
-    Mix_HookMusicFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mix_->ChannelFinished(nullptr);
+    mix_->HookMusicFinished(nullptr);
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
   }
-  if (stream_) Mix_FreeMusic(stream_);
-  for (auto& [file, c] : chunks_) Mix_FreeChunk(c->chunk);
+  if (stream_) mix_->FreeMusic(stream_);
+  for (auto& [file, c] : chunks_) mix_->FreeChunk(c->chunk);
   if (open_) {
-    if (!suspended_) Mix_CloseAudio();
-    Mix_Quit();
+    if (!suspended_) mix_->CloseAudio();
+    mix_->Quit();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -278,7 +285,7 @@ void SdlAudio::forgetOldChunks() {
     }
     if (oldest == chunks_.end()) return;  // all of them are playing
     total -= oldest->second->chunk->alen;
-    Mix_FreeChunk(oldest->second->chunk);
+    mix_->FreeChunk(oldest->second->chunk);
     chunks_.erase(oldest);
   }
 }
@@ -295,9 +302,9 @@ const SdlAudio::Chunk* SdlAudio::load(const std::filesystem::path& file, std::st
     error = "no such sound file: " + file.string();
     return nullptr;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+  Mix_Chunk* chunk = mix_->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
   if (!chunk) {
-    error = "cannot decode " + file.string() + ": " + Mix_GetError();
+    error = "cannot decode " + file.string() + ": " + SDL_GetError();
     return nullptr;
   }
   auto c = std::make_unique<Chunk>();
@@ -350,13 +357,13 @@ PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
 
   // Volume belongs to the mixer channel, not to the chunk (a chunk's volume would
   // be shared by every playback of the file), so it is set at every play.
-  Mix_Volume(mixerChannel, mixVolume(volume));
-  if (Mix_PlayChannel(mixerChannel, chunk->chunk, 0) < 0) {
+  mix_->Volume(mixerChannel, mixVolume(volume));
+  if (mix_->PlayChannelTimed(mixerChannel, chunk->chunk, 0, -1) < 0) {
     {
       std::lock_guard lock(gLink.mutex);
       if (gLink.current[mixerChannel] == channel) gLink.current[mixerChannel] = 0;
     }
-    return {0, "cannot play " + file.string() + ": " + Mix_GetError()};
+    return {0, "cannot play " + file.string() + ": " + SDL_GetError()};
   }
 
   return keep(channel, file, volume, chunk->length, mixerChannel, std::move(onEnd), scope);
@@ -365,10 +372,10 @@ PlayResult SdlAudio::play(const std::filesystem::path& file, double volume,
 PlayResult SdlAudio::playStream(const std::filesystem::path& file, double volume,
                                 std::function<void()> onEnd, Scope* scope) {
   if (!stream_ || streamFile_ != file) {
-    if (stream_) Mix_FreeMusic(stream_);
+    if (stream_) mix_->FreeMusic(stream_);
     streamFile_.clear();
-    stream_ = Mix_LoadMUS(file.c_str());
-    if (!stream_) return {0, "cannot decode " + file.string() + ": " + Mix_GetError()};
+    stream_ = mix_->LoadMUS(file.c_str());
+    if (!stream_) return {0, "cannot decode " + file.string() + ": " + SDL_GetError()};
     streamFile_ = file;
   }
   Channel channel = nextChannel_++;
@@ -376,15 +383,15 @@ PlayResult SdlAudio::playStream(const std::filesystem::path& file, double volume
     std::lock_guard lock(gLink.mutex);
     gLink.stream = channel;
   }
-  Mix_VolumeMusic(mixVolume(volume));
-  if (Mix_PlayMusic(stream_, 1) < 0) {
+  mix_->VolumeMusic(mixVolume(volume));
+  if (mix_->PlayMusic(stream_, 1) < 0) {
     {
       std::lock_guard lock(gLink.mutex);
       if (gLink.stream == channel) gLink.stream = 0;
     }
-    return {0, "cannot play " + file.string() + ": " + Mix_GetError()};
+    return {0, "cannot play " + file.string() + ": " + SDL_GetError()};
   }
-  double seconds = Mix_MusicDuration(stream_);
+  double seconds = mix_->MusicDuration(stream_);
   return keep(channel, file, volume, seconds > 0 ? static_cast<Micros>(seconds * 1e6) : 0, kStream,
               std::move(onEnd), scope);
 }
@@ -430,9 +437,9 @@ void SdlAudio::halt(Channel channel) {
   // A channel whose sound already ended may be playing someone else's by now.
   if (stillOurs) {
     if (mixerChannel == kStream)
-      Mix_HaltMusic();
+      mix_->HaltMusic();
     else
-      Mix_HaltChannel(mixerChannel);
+      mix_->HaltChannel(mixerChannel);
   }
   noteIdle();
 }
@@ -449,9 +456,9 @@ void SdlAudio::setVolume(Channel channel, double volume) {
   }
   if (!stillOurs) return;
   if (mixerChannel == kStream)
-    Mix_VolumeMusic(mixVolume(volume));
+    mix_->VolumeMusic(mixVolume(volume));
   else
-    Mix_Volume(mixerChannel, mixVolume(volume));
+    mix_->Volume(mixerChannel, mixVolume(volume));
 }
 
 void SdlAudio::stop(Channel channel) {

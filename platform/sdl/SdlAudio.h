@@ -20,6 +20,8 @@ struct _Mix_Music;
 
 namespace platform {
 
+struct MixerLibrary;
+
 class SdlAudio final : public Audio {
  public:
   /// Decoded sounds kept for their next play. Past this, the ones played longest
@@ -108,6 +110,8 @@ class SdlAudio final : public Audio {
   std::map<std::filesystem::path, std::unique_ptr<Chunk>> chunks_;
   std::uint64_t uses_ = 0;
   std::map<Channel, Playback> playbacks_;
+  /// SDL_mixer, once the opening thread has opened it.
+  const MixerLibrary* mix_ = nullptr;
   ::_Mix_Music* stream_ = nullptr;  ///< the long sound loaded on the music stream
   std::filesystem::path streamFile_;
   Channel nextChannel_ = 1;
