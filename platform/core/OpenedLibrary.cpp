@@ -1,0 +1,21 @@
+#include "platform/core/OpenedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+OpenedLibrary::OpenedLibrary(std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (handle_) return;
+    const char* why = dlerror();
+    if (!error_.empty()) error_ += "; ";
+    error_ += why ? why : name;
+  }
+}
+
+void* OpenedLibrary::symbol(const char* name) const {
+  return handle_ ? dlsym(handle_, name) : nullptr;
+}
+
+}  // namespace platform
