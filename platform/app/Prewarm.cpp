@@ -155,13 +155,10 @@ void Prewarm::read() {
     return doc;
   };
   const std::filesystem::path file = assets_ / (module_ + ".json");
-  std::ifstream in(file, std::ios::binary);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    for (const auto& art : artLargestFirst(text.str(), file)) resolve(art);
-    data_ = parseModuleText(text.str(), file, resolve, &error);
-  }
+  // A file missing or unreadable reads as empty, which the parse refuses.
+  const std::string text = readBytes(file);
+  for (const auto& art : artLargestFirst(text, file)) resolve(art);
+  data_ = parseModuleText(text, file, resolve, &error);
   {
     std::lock_guard<std::mutex> guard(lock_);
     allRead_ = true;
