@@ -406,6 +406,7 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   CurlHttpClient http(events, httpOptions);
 
   std::unique_ptr<Backend> backend;
+  KeptFrame keptFrame;
   if (!o.headless) {
     auto window = SdlWindow::open(fonts, clock, false, &error);
     stage("window");
@@ -418,6 +419,9 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     if (o.width != 800 || o.height != 600) window->setSize(o.width, o.height);
     if (o.keepAspect) window->setKeepAspect(true, program.bandColour);
     if (o.fullscreen) window->toggleFullscreen();
+    // What the last start showed first, on the screen before anything is read.
+    keptFrame = prewarm->keptFrame();
+    if (keptFrame.kept && window->showFrame(keptFrame.kept->pixels)) stage("kept frame shown");
     backend = std::move(window);
   } else {
     auto headless = std::make_unique<HeadlessBackend>(fonts);
@@ -463,8 +467,11 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     for (char c : name) reportVar += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     bool report = std::getenv((reportVar + "_REPORT_FIRST_FRAME").c_str()) != nullptr;
     auto* window = dynamic_cast<SdlWindow*>(backend.get());
-    loop.onFirstFrame = [report, stage, window, &name] {
+    loop.onFirstFrame = [report, stage, window, &name, &keptFrame] {
       stage("first frame on screen");
+      // For the next start, when this one's first frame shows otherwise.
+      if (window && !keptFrame.matches(window->shown())) keptFrame.keep(window->shown());
+      keptFrame = KeptFrame();
       if (window)
         logDebug("start-up: the first frame drew ", window->lastFrame().rasterised,
                  " pictures from vectors in ", window->lastFrame().rasterMs, " ms");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "platform/module/ModuleFile.h"
 #include "platform/module/ModuleLoader.h"
 #include "platform/render/Compositor.h"
+#include "platform/render/PixelImage.h"
 #include "platform/render/RasterFile.h"
 #include "platform/render/Rasterize.h"
 #include "platform/render/SvgDocument.h"
@@ -96,6 +98,8 @@ std::string drawingStamp(const std::filesystem::path& fontsDir) {
 }
 
 constexpr const char* kKeptExtension = ".raster";
+// One for the window, whatever its size: another size replaces it.
+constexpr const char* kFrameFile = "window.frame";
 
 }  // namespace
 
@@ -105,7 +109,9 @@ Prewarm::Prewarm(std::filesystem::path assets, std::string module, int width, in
       module_(std::move(module)),
       width_(width),
       height_(height),
+      keepAspect_(keepAspect),
       keptDir_(std::move(keptDir)) {
+  frameRead_ = width_ <= 0 || keptDir_.empty();
   // As the compositor places the stage, so that what is drawn here is found there.
   double fx = width / 800.0, fy = height / 600.0, s = std::min(fx, fy);
   toWindow_ = keepAspect ? Affine::scale(s, s) : Affine::scale(fx, fy);
@@ -128,10 +134,29 @@ void Prewarm::finish() {
 }
 
 void Prewarm::read() {
+  const std::filesystem::path file = assets_ / (module_ + ".json");
+  // A file missing or unreadable reads as empty, which the parse refuses.
+  const std::string text = readBytes(file);
+  std::string drawing = keptDir_.empty() ? "" : drawingStamp(assets_ / "fonts");
+  if (!frameRead_) {
+    // First of all: the window may show it as soon as it opens.
+    KeptFrame frame;
+    frame.file = keptDir_ / kFrameFile;
+    frame.key = "first frame " + std::to_string(width_) + "x" + std::to_string(height_);
+    frame.key.append(keepAspect_ ? " at its shape" : " filled")
+        .append("; module ")
+        .append(hex(fingerprint(text)))
+        .append("; ")
+        .append(drawing);
+    frame.kept = readRasterFile(frame.file, frame.key);
+    std::lock_guard<std::mutex> guard(lock_);
+    frame_ = std::move(frame);
+    frameRead_ = true;
+  }
+  more_.notify_all();
   SvgDocument::registerFonts(assets_ / "fonts");
   readerFonts_ = SvgDocument::shareTextFonts(nullptr);
   std::string error;
-  std::string drawing = keptDir_.empty() ? "" : drawingStamp(assets_ / "fonts");
   std::set<std::string> keptNames;  // the files this module keeps at this size
   auto resolve = [&](const std::filesystem::path& f) -> std::shared_ptr<const SvgDocument> {
     auto it = svgs_.find(f);
@@ -154,9 +179,6 @@ void Prewarm::read() {
     }
     return doc;
   };
-  const std::filesystem::path file = assets_ / (module_ + ".json");
-  // A file missing or unreadable reads as empty, which the parse refuses.
-  const std::string text = readBytes(file);
   for (const auto& art : artLargestFirst(text, file)) resolve(art);
   data_ = parseModuleText(text, file, resolve, &error);
   {
@@ -230,6 +252,43 @@ void Prewarm::draw(bool ownFonts) {
 void Prewarm::drawAll() {
   std::unique_lock<std::mutex> guard(lock_);
   more_.wait(guard, [this] { return stop_ || (allRead_ && toDraw_.empty() && drawing_ == 0); });
+}
+
+KeptFrame Prewarm::keptFrame() {
+  std::unique_lock<std::mutex> guard(lock_);
+  more_.wait(guard, [this] { return stop_ || frameRead_; });
+  return frame_;
+}
+
+bool KeptFrame::matches(const PixelView& shown) const {
+  if (!kept || kept->pixels.width() != shown.width || kept->pixels.height() != shown.height)
+    return false;
+  PixelView was = kept->pixels.view();
+  for (int y = 0; y < shown.height; ++y)
+    if (std::memcmp(
+            reinterpret_cast<const unsigned char*>(was.pixels) + static_cast<long>(y) * was.stride,
+            reinterpret_cast<const unsigned char*>(shown.pixels) +
+                static_cast<long>(y) * shown.stride,
+            static_cast<std::size_t>(shown.width) * 4) != 0)
+      return false;
+  return true;
+}
+
+bool KeptFrame::keep(const PixelView& shown) const {
+  if (file.empty() || shown.width <= 0 || shown.height <= 0) return false;
+  PixelImage copy(shown.width, shown.height, false);
+  if (!copy) return false;
+  PixelView to = copy.view();
+  for (int y = 0; y < shown.height; ++y)
+    std::memcpy(
+        reinterpret_cast<unsigned char*>(to.pixels) + static_cast<long>(y) * to.stride,
+        reinterpret_cast<const unsigned char*>(shown.pixels) + static_cast<long>(y) * shown.stride,
+        static_cast<std::size_t>(shown.width) * 4);
+  Raster r(std::move(copy), 0, 0);
+  r.opaque = true;
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  return writeRasterFile(file, key, r);
 }
 
 void Prewarm::deliver(ModuleLoader& loader, Compositor* compositor, int width, int height) {

@@ -23,6 +23,22 @@ class Compositor;
 class ModuleLoader;
 struct ModuleData;
 class SvgDocument;
+struct PixelView;
+
+/// The first frame a start showed, kept for the next start to show the moment
+/// its window opens, before anything is read or drawn. It is only ever a
+/// frame early: the first frame drawn replaces it, and is kept in its place
+/// when it shows otherwise.
+struct KeptFrame {
+  std::filesystem::path file;  ///< empty when nothing is kept
+  std::string key;             ///< what a kept file must have been written under
+  RasterPtr kept;              ///< what this start found there, or null
+
+  /// `shown` is what is kept already.
+  bool matches(const PixelView& shown) const;
+  /// Keeps `shown` for the next start; false when it cannot be written.
+  bool keep(const PixelView& shown) const;
+};
 
 class Prewarm {
  public:
@@ -38,6 +54,10 @@ class Prewarm {
 
   /// Waits until everything read has been drawn (and kept).
   void drawAll();
+
+  /// Waits for the frame kept by the last start (read first of all), and
+  /// gives it with where this start's first frame is to be kept.
+  KeptFrame keptFrame();
 
   /// Waits for the threads, then hands what they made to the loader and, when
   /// the window is the size they drew for, to the compositor.
@@ -62,6 +82,7 @@ class Prewarm {
   std::filesystem::path assets_;
   std::string module_;
   int width_, height_;
+  bool keepAspect_;
   Affine toWindow_;
   std::shared_ptr<const ModuleData> data_;
   std::map<std::filesystem::path, std::shared_ptr<const SvgDocument>> svgs_;
@@ -72,6 +93,8 @@ class Prewarm {
   std::vector<Job> toDraw_;  ///< read, not yet drawn
   std::vector<std::pair<std::string, RasterPtr>> rasters_;
   bool allRead_ = false;
+  KeptFrame frame_;
+  bool frameRead_ = false;
   int drawing_ = 0;  ///< pictures being drawn now
   bool stop_ = false;
   void* readerFonts_ = nullptr;  ///< each thread's fonts for artwork text

@@ -331,6 +331,29 @@ void SdlWindow::present(Stage& stage) {
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
+bool SdlWindow::showFrame(const PixelImage& frame) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || surface->w != frame.width() || surface->h != frame.height()) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  PixelView to = canvas(surface), from = frame.view();
+  for (int y = 0; y < to.height; ++y)
+    std::memcpy(
+        reinterpret_cast<unsigned char*>(to.pixels) + static_cast<long>(y) * to.stride,
+        reinterpret_cast<const unsigned char*>(from.pixels) + static_cast<long>(y) * from.stride,
+        static_cast<std::size_t>(to.width) * 4);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (shadow_) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(to.pixels, to.width, to.height, 32,
+                                                          to.stride, SDL_PIXELFORMAT_RGB888);
+    if (!src) return false;
+    SDL_BlitSurface(src, nullptr, surface, nullptr);
+    SDL_FreeSurface(src);
+  }
+  SDL_UpdateWindowSurface(window_);
+  needFull_ = true;
+  return true;
+}
+
 bool SdlWindow::screenshot(Stage& stage, const std::filesystem::path& file) {
   present(stage);
   return savePng(drawn_, file);

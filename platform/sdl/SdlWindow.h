@@ -37,6 +37,12 @@ class SdlWindow final : public Backend {
 
   /// What the last present drew, for benchmarks.
   const Compositor::Frame& lastFrame() const { return last_; }
+  /// The pixels the last present left in the window.
+  const PixelView& shown() const { return drawn_; }
+  /// Puts `frame` on the screen before the first present, which then draws
+  /// the whole window again. False (and nothing shown) when it is not of the
+  /// window's size.
+  bool showFrame(const PixelImage& frame);
   /// Resizes the window, centred on its screen, and leaves full screen.
   void setSize(int w, int h);
   Compositor& compositor() { return compositor_; }

@@ -1,6 +1,7 @@
 // The first screen drawn while the window opens is kept on disk, and the next
 // start reads it back instead of drawing it: the same frame either way, and
 // never a picture that no longer matches its file, its size or the program.
+// The first frame itself is kept too, for the next start to show at once.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -178,10 +179,107 @@ TEST(Prewarm, OnlyTheLastStartsPicturesStay) {
   EXPECT_EQ(large.size(), small.size() + 1);
 }
 
+/// The frame a start finds kept by the last one, before it reads anything else.
+KeptFrame foundAtStart(const fs::path& assets, const fs::path& kept, int w = 800, int h = 600,
+                       bool keepAspect = false) {
+  Prewarm prewarm(assets, "abertura", w, h, keepAspect, kept);
+  return prewarm.keptFrame();
+}
+
+PixelView viewOf(std::vector<std::uint32_t>& pixels, int w, int h) {
+  return PixelView{pixels.data(), w, h, w * 4};
+}
+
+TEST(Prewarm, TheNextStartFindsTheFirstFrameThisOneShowed) {
+  TempDir dir;
+  fs::path kept = dir.path() / "kept";
+  KeptFrame first = foundAtStart(kAssets, kept);
+  EXPECT_FALSE(first.kept) << "a frame found before any start kept one";
+  auto drawn = firstFrame(kAssets, kept);
+  PixelView shown = viewOf(drawn, 800, 600);
+  EXPECT_FALSE(first.matches(shown));
+  ASSERT_TRUE(first.keep(shown));
+
+  KeptFrame next = foundAtStart(kAssets, kept);
+  ASSERT_TRUE(next.kept);
+  EXPECT_TRUE(next.matches(shown));
+  PixelView found = next.kept->pixels.view();
+  bool same = found.width == 800 && found.height == 600;
+  for (int y = 0; same && y < 600; ++y)
+    for (int x = 0; same && x < 800; ++x) same = found.at(x, y) == shown.at(x, y);
+  EXPECT_TRUE(same) << "the frame found is not the one kept";
+
+  // A first frame that shows otherwise no longer matches, and replaces it.
+  drawn[800 * 300 + 400] ^= 0x00FF00;
+  EXPECT_FALSE(next.matches(shown));
+  ASSERT_TRUE(next.keep(shown));
+  EXPECT_TRUE(foundAtStart(kAssets, kept).matches(shown));
+}
+
+TEST(Prewarm, AKeptFrameThatNoLongerFitsIsNotFound) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& frame)> change;
+    int w, h;
+    bool keepAspect;
+    bool moduleChanged;
+  };
+  auto edit = [](const fs::path& f, const std::function<void(std::string&)>& change) {
+    std::string s;
+    {
+      std::ifstream in(f, std::ios::binary);
+      s.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    change(s);
+    std::ofstream(f, std::ios::binary | std::ios::trunc) << s;
+  };
+  const std::vector<Case> cases = {
+      {"another window size", nullptr, 1024, 768, false, false},
+      {"the stage kept at its shape", nullptr, 800, 600, true, false},
+      {"the first screen's module file changed", nullptr, 800, 600, false, true},
+      {"the file cut short",
+       [&](const fs::path& f) { edit(f, [](std::string& s) { s.resize(s.size() - 100); }); }, 800,
+       600, false, false},
+      {"a pixel damaged",
+       [&](const fs::path& f) { edit(f, [](std::string& s) { s[s.size() - 100] ^= 0x10; }); }, 800,
+       600, false, false},
+  };
+  std::ifstream in(kAssets / "abertura.json", std::ios::binary);
+  const std::string module(std::istreambuf_iterator<char>(in), {});
+  std::vector<std::uint32_t> pixels(800 * 600, 0xFF2A9D4Bu);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    fs::path kept = dir.path() / "kept";
+    AssetCopy assets;
+    assets.replace("abertura.json", module);
+    KeptFrame first = foundAtStart(assets.path(), kept);
+    ASSERT_TRUE(first.keep(viewOf(pixels, 800, 600)));
+    ASSERT_TRUE(foundAtStart(assets.path(), kept).kept) << "the frame kept is not found as it is";
+    if (c.change) c.change(first.file);
+    if (c.moduleChanged) {
+      fs::path file = assets.path() / "abertura.json";
+      ASSERT_FALSE(fs::is_symlink(file));
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << module << "\n";
+    }
+    EXPECT_FALSE(foundAtStart(assets.path(), kept, c.w, c.h, c.keepAspect).kept);
+  }
+}
+
+TEST(Prewarm, NothingIsKeptWithoutAFolderOrAWindow) {
+  std::vector<std::uint32_t> pixels(64 * 48, 0);
+  for (KeptFrame f : {foundAtStart(kAssets, {}), foundAtStart(kAssets, "/nonexistent", 0, 0)}) {
+    EXPECT_FALSE(f.kept);
+    EXPECT_FALSE(f.keep(viewOf(pixels, 64, 48)));
+  }
+}
+
 TEST(Prewarm, AStartThatCannotKeepStillShowsItsFrame) {
   TempDir dir;
   std::ofstream(dir.path() / "kept") << "a file where the folder should be";
   EXPECT_TRUE(firstFrame(kAssets, dir.path() / "kept") == firstFrame(kAssets, {}));
+  auto drawn = firstFrame(kAssets, {});
+  EXPECT_FALSE(foundAtStart(kAssets, dir.path() / "kept").keep(viewOf(drawn, 800, 600)));
 }
 
 }  // namespace

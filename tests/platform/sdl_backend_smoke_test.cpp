@@ -1,5 +1,6 @@
 // The real window back end, run under SDL's dummy video driver: it opens, draws
-// only what changed, writes a screenshot, covers the screen and keeps 4:3.
+// only what changed, shows a kept frame, writes a screenshot, covers the
+// screen and keeps 4:3.
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,27 @@ TEST_F(SdlBackendSmoke, OpensDrawsWhatChangedAndTakesAScreenshot) {
   ASSERT_TRUE(png);
   EXPECT_EQ(png.width(), 800);
   EXPECT_EQ(png.height(), 600);
+}
+
+TEST_F(SdlBackendSmoke, AKeptFrameShowsOnlyAtTheWindowsSizeAndIsThenDrawnOver) {
+  auto window = open(true);
+  ASSERT_NE(window, nullptr) << error_;
+  Stage stage;
+  stage.add<Shape>(100, 100, 0xE03C31).setPosition(350, 250);
+  window->present(stage);
+  window->present(stage);
+  ASSERT_TRUE(window->lastFrame().rects.empty());
+
+  EXPECT_FALSE(window->showFrame(PixelImage(640, 480, false)));
+  window->present(stage);
+  EXPECT_TRUE(window->lastFrame().rects.empty()) << "a frame refused still redrew the window";
+
+  PixelImage frame(800, 600, false);
+  ASSERT_TRUE(window->showFrame(frame));
+  // What was shown is not what the stage draws: the next present covers all of it.
+  window->present(stage);
+  EXPECT_TRUE(window->lastFrame().full);
+  EXPECT_EQ(window->shown().at(400, 300) & 0xFFFFFF, 0xE03C31u);
 }
 
 TEST_F(SdlBackendSmoke, FullScreenCoversTheDisplayAndKeptAspectDrawsBands) {
