@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -54,9 +55,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(TextDrawer& fonts, const Clock& clock
 
 SdlWindow::SdlWindow(SDL_Window* window, TextDrawer& fonts, const Clock& clock, unsigned wakeEvent)
     : window_(window), compositor_(fonts), clock_(clock), wakeEvent_(wakeEvent) {
-  arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  ibeam_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
   SDL_StopTextInput();
   // On X the loop sleeps in one call on the server's connection and on a wake
   // counter of its own, to the microsecond: SDL's own wait rounds up to whole
@@ -367,8 +365,13 @@ std::string SdlWindow::clipboardText() {
 }
 
 void SdlWindow::setCursor(Cursor cursor) {
-  SDL_Cursor* c = cursor == Cursor::Hand ? hand_ : cursor == Cursor::Text ? ibeam_ : arrow_;
-  if (c) SDL_SetCursor(c);
+  // Made when first wanted, not while the window opens: each is a trip to
+  // the X server and a look through the cursor theme's files.
+  auto [c, kind] = cursor == Cursor::Hand   ? std::pair{&hand_, SDL_SYSTEM_CURSOR_HAND}
+                   : cursor == Cursor::Text ? std::pair{&ibeam_, SDL_SYSTEM_CURSOR_IBEAM}
+                                            : std::pair{&arrow_, SDL_SYSTEM_CURSOR_ARROW};
+  if (!*c) *c = SDL_CreateSystemCursor(kind);
+  if (*c) SDL_SetCursor(*c);
 }
 
 }  // namespace platform
