@@ -72,6 +72,17 @@ std::vector<std::uint32_t> firstFrame(const fs::path& assets, const fs::path& ke
 
 const fs::path kAssets = GOLVIX_DEFAULT_ASSETS;
 
+/// Changes a file's bytes in place.
+void rewrite(const fs::path& f, const std::function<void(std::string&)>& edit) {
+  std::string s;
+  {
+    std::ifstream in(f, std::ios::binary);
+    s.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  edit(s);
+  std::ofstream(f, std::ios::binary | std::ios::trunc) << s;
+}
+
 TEST(Prewarm, TheNextStartReadsWhatWasKeptAndShowsTheSameFrame) {
   TempDir dir;
   fs::path kept = dir.path() / "kept";
@@ -96,23 +107,14 @@ TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
     bool backdropKept;  ///< whether the backdrop's old file is still there after
     bool frameChanges;
   };
-  auto rewrite = [](const fs::path& f, const std::function<void(std::string&)>& edit) {
-    std::string s;
-    {
-      std::ifstream in(f, std::ios::binary);
-      s.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    edit(s);
-    std::ofstream(f, std::ios::binary | std::ios::trunc) << s;
-  };
   const std::vector<Case> cases = {
       {"a kept file cut short",
-       [&](const fs::path& kept, const fs::path&) {
+       [](const fs::path& kept, const fs::path&) {
          rewrite(largest(kept), [](std::string& s) { s.resize(s.size() / 2); });
        },
        true, false},
       {"a kept pixel damaged",
-       [&](const fs::path& kept, const fs::path&) {
+       [](const fs::path& kept, const fs::path&) {
          rewrite(largest(kept), [](std::string& s) { s[s.size() / 2] ^= 0x40; });
        },
        true, false},
@@ -224,25 +226,16 @@ TEST(Prewarm, AKeptFrameThatNoLongerFitsIsNotFound) {
     bool keepAspect;
     bool moduleChanged;
   };
-  auto edit = [](const fs::path& f, const std::function<void(std::string&)>& change) {
-    std::string s;
-    {
-      std::ifstream in(f, std::ios::binary);
-      s.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    change(s);
-    std::ofstream(f, std::ios::binary | std::ios::trunc) << s;
-  };
   const std::vector<Case> cases = {
       {"another window size", nullptr, 1024, 768, false, false},
       {"the stage kept at its shape", nullptr, 800, 600, true, false},
       {"the first screen's module file changed", nullptr, 800, 600, false, true},
       {"the file cut short",
-       [&](const fs::path& f) { edit(f, [](std::string& s) { s.resize(s.size() - 100); }); }, 800,
+       [](const fs::path& f) { rewrite(f, [](std::string& s) { s.resize(s.size() - 100); }); }, 800,
        600, false, false},
       {"a pixel damaged",
-       [&](const fs::path& f) { edit(f, [](std::string& s) { s[s.size() - 100] ^= 0x10; }); }, 800,
-       600, false, false},
+       [](const fs::path& f) { rewrite(f, [](std::string& s) { s[s.size() - 100] ^= 0x10; }); },
+       800, 600, false, false},
   };
   std::ifstream in(kAssets / "abertura.json", std::ios::binary);
   const std::string module(std::istreambuf_iterator<char>(in), {});
