@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -261,29 +260,14 @@ KeptFrame Prewarm::keptFrame() {
 }
 
 bool KeptFrame::matches(const PixelView& shown) const {
-  if (!kept || kept->pixels.width() != shown.width || kept->pixels.height() != shown.height)
-    return false;
-  PixelView was = kept->pixels.view();
-  for (int y = 0; y < shown.height; ++y)
-    if (std::memcmp(
-            reinterpret_cast<const unsigned char*>(was.pixels) + static_cast<long>(y) * was.stride,
-            reinterpret_cast<const unsigned char*>(shown.pixels) +
-                static_cast<long>(y) * shown.stride,
-            static_cast<std::size_t>(shown.width) * 4) != 0)
-      return false;
-  return true;
+  return kept && samePixels(kept->pixels.view(), shown);
 }
 
 bool KeptFrame::keep(const PixelView& shown) const {
   if (file.empty() || shown.width <= 0 || shown.height <= 0) return false;
   PixelImage copy(shown.width, shown.height, false);
   if (!copy) return false;
-  PixelView to = copy.view();
-  for (int y = 0; y < shown.height; ++y)
-    std::memcpy(
-        reinterpret_cast<unsigned char*>(to.pixels) + static_cast<long>(y) * to.stride,
-        reinterpret_cast<const unsigned char*>(shown.pixels) + static_cast<long>(y) * shown.stride,
-        static_cast<std::size_t>(shown.width) * 4);
+  copyPixels(shown, copy.view());
   Raster r(std::move(copy), 0, 0);
   r.opaque = true;
   std::error_code ec;

@@ -68,21 +68,36 @@ bool savePng(const PixelView& pixels, const std::filesystem::path& file) {
   return true;
 }
 
+namespace {
+
+unsigned char* row(const PixelView& v, int y) {
+  return reinterpret_cast<unsigned char*>(v.pixels) + static_cast<long>(y) * v.stride;
+}
+
+}  // namespace
+
+void copyPixels(const PixelView& from, const PixelView& to) {
+  for (int y = 0; y < from.height; ++y)
+    std::memcpy(row(to, y), row(from, y), static_cast<std::size_t>(from.width) * 4);
+}
+
+bool samePixels(const PixelView& a, const PixelView& b) {
+  if (a.width != b.width || a.height != b.height) return false;
+  for (int y = 0; y < a.height; ++y)
+    if (std::memcmp(row(a, y), row(b, y), static_cast<std::size_t>(a.width) * 4) != 0) return false;
+  return true;
+}
+
 PixelImage loadPng(const std::filesystem::path& file) {
   cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
   PixelImage out;
   if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
     bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
     out = PixelImage(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), alpha);
-    if (out) {
-      PixelView to = out.view();
-      const unsigned char* from = cairo_image_surface_get_data(s);
-      int fromStride = cairo_image_surface_get_stride(s);
-      for (int y = 0; y < to.height; ++y)
-        std::memcpy(reinterpret_cast<unsigned char*>(to.pixels) + static_cast<long>(y) * to.stride,
-                    from + static_cast<long>(y) * fromStride,
-                    static_cast<std::size_t>(to.width) * 4);
-    }
+    if (out)
+      copyPixels({reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)), out.width(),
+                  out.height(), cairo_image_surface_get_stride(s)},
+                 out.view());
   }
   cairo_surface_destroy(s);
   return out;

@@ -48,6 +48,11 @@ class PixelImage {
   bool alpha_ = false;
 };
 
+/// Copies `from` into the top left of `to`, which is at least as large.
+void copyPixels(const PixelView& from, const PixelView& to);
+/// Both are of one size and hold the same pixels, byte for byte.
+bool samePixels(const PixelView& a, const PixelView& b);
+
 /// Writes what is seen as an RGB PNG (no alpha channel); false, with a
 /// diagnostic, when it cannot.
 bool savePng(const PixelView& pixels, const std::filesystem::path& file);

@@ -333,12 +333,8 @@ bool SdlWindow::showFrame(const PixelImage& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface || surface->w != frame.width() || surface->h != frame.height()) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  PixelView to = canvas(surface), from = frame.view();
-  for (int y = 0; y < to.height; ++y)
-    std::memcpy(
-        reinterpret_cast<unsigned char*>(to.pixels) + static_cast<long>(y) * to.stride,
-        reinterpret_cast<const unsigned char*>(from.pixels) + static_cast<long>(y) * from.stride,
-        static_cast<std::size_t>(to.width) * 4);
+  PixelView to = canvas(surface);
+  copyPixels(frame.view(), to);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (shadow_) {
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(to.pixels, to.width, to.height, 32,
