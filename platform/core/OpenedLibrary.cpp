@@ -6,7 +6,7 @@ namespace platform {
 
 OpenedLibrary::OpenedLibrary(std::initializer_list<const char*> names) {
   for (const char* name : names) {
-    handle_ = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
     if (handle_) return;
     const char* why = dlerror();
     if (!error_.empty()) error_ += "; ";
