@@ -421,7 +421,9 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
     if (o.fullscreen) window->toggleFullscreen();
     // What the last start showed first, on the screen before anything is read.
     keptFrame = prewarm->keptFrame();
-    if (keptFrame.kept && window->showFrame(keptFrame.kept->pixels)) stage("kept frame shown");
+    bool shown = keptFrame.kept && window->showFrame(keptFrame.kept->pixels);
+    if (shown) stage("kept frame shown");
+    prewarm->windowReady(shown);
     backend = std::move(window);
   } else {
     auto headless = std::make_unique<HeadlessBackend>(fonts);

@@ -84,10 +84,10 @@ std::string stamp(const std::filesystem::path& file) {
 }
 
 /// What a kept picture depends on beyond its own file: the program that drew
-/// it, the drawing libraries and the fonts of artwork text. A new build or
-/// font draws every picture again.
-std::string drawingStamp(const std::filesystem::path& fontsDir) {
-  std::string s = "program " + stamp("/proc/self/exe") + "; " + rasterizerVersion() + "; fonts";
+/// it and the fonts of artwork text (and the drawing libraries, once they are
+/// loaded). A new build or font draws every picture again.
+std::string programStamp(const std::filesystem::path& fontsDir) {
+  std::string s = "program " + stamp("/proc/self/exe") + "; fonts";
   std::set<std::string> fonts;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec))
@@ -136,7 +136,7 @@ void Prewarm::read() {
   const std::filesystem::path file = assets_ / (module_ + ".json");
   // A file missing or unreadable reads as empty, which the parse refuses.
   const std::string text = readBytes(file);
-  std::string drawing = keptDir_.empty() ? "" : drawingStamp(assets_ / "fonts");
+  const std::string program = keptDir_.empty() ? "" : programStamp(assets_ / "fonts");
   if (!frameRead_) {
     // First of all: the window may show it as soon as it opens.
     KeptFrame frame;
@@ -146,13 +146,20 @@ void Prewarm::read() {
         .append("; module ")
         .append(hex(fingerprint(text)))
         .append("; ")
-        .append(drawing);
+        .append(program);
     frame.kept = readRasterFile(frame.file, frame.key);
     std::lock_guard<std::mutex> guard(lock_);
     frame_ = std::move(frame);
     frameRead_ = true;
   }
   more_.notify_all();
+  {
+    // With a frame to show first, the drawing libraries load once the window
+    // has it: loading them beside SDL's own start slows both.
+    std::unique_lock<std::mutex> guard(lock_);
+    if (frame_.kept) more_.wait(guard, [this] { return stop_ || windowReady_; });
+  }
+  const std::string drawing = keptDir_.empty() ? "" : program + "; " + rasterizerVersion();
   SvgDocument::registerFonts(assets_ / "fonts");
   readerFonts_ = SvgDocument::shareTextFonts(nullptr);
   std::string error;
@@ -210,8 +217,6 @@ void Prewarm::forgetOthers(const std::set<std::string>& keep) {
 }
 
 void Prewarm::draw(bool ownFonts) {
-  // Text in artwork keeps its fonts per thread: the drawer has fonts of its own.
-  if (ownFonts) drawerFonts_ = SvgDocument::shareTextFonts(nullptr);
   for (;;) {
     Job job;
     {
@@ -231,6 +236,8 @@ void Prewarm::draw(bool ownFonts) {
     RasterPtr r;
     if (!job.kept.empty()) r = readRasterFile(job.kept, job.keptKey);
     if (!r) {
+      // Text in artwork keeps its fonts per thread: the drawer has fonts of its own.
+      if (ownFonts && !drawerFonts_) drawerFonts_ = SvgDocument::shareTextFonts(nullptr);
       r = rasterizeSvg(*job.doc, toWindow_);
       if (r && !job.kept.empty()) {
         std::error_code ec;
@@ -250,6 +257,8 @@ void Prewarm::draw(bool ownFonts) {
 
 void Prewarm::drawAll() {
   std::unique_lock<std::mutex> guard(lock_);
+  windowReady_ = true;
+  more_.notify_all();
   more_.wait(guard, [this] { return stop_ || (allRead_ && toDraw_.empty() && drawing_ == 0); });
 }
 
@@ -257,6 +266,13 @@ KeptFrame Prewarm::keptFrame() {
   std::unique_lock<std::mutex> guard(lock_);
   more_.wait(guard, [this] { return stop_ || frameRead_; });
   return frame_;
+}
+
+void Prewarm::windowReady(bool showsKeptFrame) {
+  std::lock_guard<std::mutex> guard(lock_);
+  windowReady_ = true;
+  showsKeptFrame_ = showsKeptFrame;
+  more_.notify_all();
 }
 
 bool KeptFrame::matches(const PixelView& shown) const {
@@ -276,7 +292,10 @@ bool KeptFrame::keep(const PixelView& shown) const {
 }
 
 void Prewarm::deliver(ModuleLoader& loader, Compositor* compositor, int width, int height) {
-  // What is being drawn is finished; the rest is left to be drawn when needed.
+  // While the window shows the kept frame, nothing is waiting for the first
+  // one drawn: the threads finish the first screen, which they then keep.
+  // Otherwise what is being drawn is finished, and the rest is drawn when needed.
+  if (showsKeptFrame_) drawAll();
   finish();
   // The fonts the threads loaded for artwork text serve this thread from now on.
   for (void*& fonts : {std::ref(drawerFonts_), std::ref(readerFonts_)})

@@ -58,6 +58,10 @@ class Prewarm {
   /// Waits for the frame kept by the last start (read first of all), and
   /// gives it with where this start's first frame is to be kept.
   KeptFrame keptFrame();
+  /// The window is open, and shows the kept frame or not. When there is one,
+  /// the rest is read only from now on: the drawing libraries load after the
+  /// window's own start, which loading them beside it would slow.
+  void windowReady(bool showsKeptFrame);
 
   /// Waits for the threads, then hands what they made to the loader and, when
   /// the window is the size they drew for, to the compositor.
@@ -95,6 +99,8 @@ class Prewarm {
   bool allRead_ = false;
   KeptFrame frame_;
   bool frameRead_ = false;
+  bool windowReady_ = false;  ///< the window is open (or everything is to be drawn)
+  bool showsKeptFrame_ = false;
   int drawing_ = 0;  ///< pictures being drawn now
   bool stop_ = false;
   void* readerFonts_ = nullptr;  ///< each thread's fonts for artwork text

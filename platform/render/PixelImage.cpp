@@ -1,12 +1,12 @@
 #include "platform/render/PixelImage.h"
 
-#include <cairo.h>
 #include <pixman.h>
 
 #include <cstring>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/render/DrawingLibrary.h"
 
 namespace platform {
 
@@ -53,16 +53,23 @@ std::size_t PixelImage::bytes() const {
 
 bool savePng(const PixelView& pixels, const std::filesystem::path& file) {
   if (!pixels.pixels || pixels.width <= 0 || pixels.height <= 0) return false;
+  std::string why;
+  if (!drawingLibrary(&why)) {
+    logError("cannot write screenshot ", file.string(), ": ", why);
+    return false;
+  }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
+  cairo_surface_t* s = drawing().cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(pixels.pixels), CAIRO_FORMAT_RGB24, pixels.width,
       pixels.height, pixels.stride);
-  cairo_status_t status = cairo_surface_status(s);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(s, file.c_str());
-  cairo_surface_destroy(s);
+  cairo_status_t status = drawing().cairo_surface_status(s);
+  if (status == CAIRO_STATUS_SUCCESS)
+    status = drawing().cairo_surface_write_to_png(s, file.c_str());
+  drawing().cairo_surface_destroy(s);
   if (status != CAIRO_STATUS_SUCCESS) {
-    logError("cannot write screenshot ", file.string(), ": ", cairo_status_to_string(status));
+    logError("cannot write screenshot ", file.string(), ": ",
+             drawing().cairo_status_to_string(status));
     return false;
   }
   return true;
@@ -89,17 +96,19 @@ bool samePixels(const PixelView& a, const PixelView& b) {
 }
 
 PixelImage loadPng(const std::filesystem::path& file) {
-  cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+  if (!drawingLibrary()) return {};
+  cairo_surface_t* s = drawing().cairo_image_surface_create_from_png(file.c_str());
   PixelImage out;
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
-    out = PixelImage(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), alpha);
+  if (drawing().cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    bool alpha = drawing().cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    out = PixelImage(drawing().cairo_image_surface_get_width(s),
+                     drawing().cairo_image_surface_get_height(s), alpha);
     if (out)
-      copyPixels({reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s)), out.width(),
-                  out.height(), cairo_image_surface_get_stride(s)},
+      copyPixels({reinterpret_cast<std::uint32_t*>(drawing().cairo_image_surface_get_data(s)),
+                  out.width(), out.height(), drawing().cairo_image_surface_get_stride(s)},
                  out.view());
   }
-  cairo_surface_destroy(s);
+  drawing().cairo_surface_destroy(s);
   return out;
 }
 

@@ -1,13 +1,12 @@
 #include "platform/render/Rasterize.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "platform/render/DrawingLibrary.h"
 #include "platform/render/SvgDocument.h"
 
 namespace platform {
@@ -21,8 +20,8 @@ struct Canvas {
   cairo_t* cr = nullptr;
   int x0 = 0, y0 = 0, w = 0, h = 0;
   ~Canvas() {
-    if (cr) cairo_destroy(cr);
-    if (surface) cairo_surface_destroy(surface);
+    if (cr) drawing().cairo_destroy(cr);
+    if (surface) drawing().cairo_surface_destroy(surface);
   }
 };
 
@@ -30,6 +29,7 @@ struct Canvas {
 /// with cr mapping local units to its pixels, drawing straight into a
 /// PixelImage ready to composite.
 bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
+  if (!drawingLibrary()) return false;
   Affine lin{t.a, t.b, t.c, t.d, 0, 0};
   PixelRect box = rasterBox(local, lin);
   c.x0 = box.x;
@@ -40,9 +40,9 @@ bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
   c.pixels = PixelImage(c.w, c.h, true);
   if (!c.pixels) return false;
   PixelView v = c.pixels.view();
-  c.surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
-                                                  CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
-  if (cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS) return false;
+  c.surface = drawing().cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(v.pixels), CAIRO_FORMAT_ARGB32, v.width, v.height, v.stride);
+  if (drawing().cairo_surface_status(c.surface) != CAIRO_STATUS_SUCCESS) return false;
   cairo_matrix_t m;
   if (lin.axisAligned()) {
     // An uneven scale goes into the surface's device scale, so that what the
@@ -51,13 +51,13 @@ bool openCanvas(Canvas& c, const Rect& local, const Affine& t) {
     // wrong width (it no longer fits the shapes around it); this way it
     // stretches with them, and an even scale draws the very same pixels.
     double dx = std::fabs(lin.a), dy = std::fabs(lin.d);
-    cairo_surface_set_device_scale(c.surface, dx, dy);
-    cairo_matrix_init(&m, lin.a / dx, 0, 0, lin.d / dy, -c.x0 / dx, -c.y0 / dy);
+    drawing().cairo_surface_set_device_scale(c.surface, dx, dy);
+    drawing().cairo_matrix_init(&m, lin.a / dx, 0, 0, lin.d / dy, -c.x0 / dx, -c.y0 / dy);
   } else {
-    cairo_matrix_init(&m, lin.a, lin.b, lin.c, lin.d, -c.x0, -c.y0);
+    drawing().cairo_matrix_init(&m, lin.a, lin.b, lin.c, lin.d, -c.x0, -c.y0);
   }
-  c.cr = cairo_create(c.surface);
-  cairo_set_matrix(c.cr, &m);
+  c.cr = drawing().cairo_create(c.surface);
+  drawing().cairo_set_matrix(c.cr, &m);
   return true;
 }
 
@@ -101,7 +101,7 @@ bool sealSeams(const PixelView& v) {
 }
 
 RasterPtr finish(Canvas& c) {
-  cairo_surface_flush(c.surface);
+  drawing().cairo_surface_flush(c.surface);
   bool opaque = sealSeams(c.pixels.view());
   auto r = std::make_shared<Raster>(std::move(c.pixels), c.x0, c.y0);
   r->opaque = opaque;
@@ -130,22 +130,32 @@ RasterPtr transformUpright(const Raster& src, double upSx, double upSy, const Re
   Canvas c;
   PixelView from = src.pixels.view();
   if (!from.pixels || !openCanvas(c, viewBox, toPixels)) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
+  cairo_surface_t* s = drawing().cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(from.pixels), CAIRO_FORMAT_ARGB32, from.width, from.height,
       from.stride);
   // c.cr maps the picture's units to pixels; the source's pixels are units × scale.
-  cairo_scale(c.cr, 1 / upSx, 1 / upSy);
-  cairo_set_source_surface(c.cr, s, src.offsetX, src.offsetY);
-  cairo_pattern_set_filter(cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
-  cairo_paint(c.cr);
-  cairo_surface_destroy(s);
+  drawing().cairo_scale(c.cr, 1 / upSx, 1 / upSy);
+  drawing().cairo_set_source_surface(c.cr, s, src.offsetX, src.offsetY);
+  drawing().cairo_pattern_set_filter(drawing().cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
+  drawing().cairo_paint(c.cr);
+  drawing().cairo_surface_destroy(s);
   return finish(c);
 }
 
 std::string rasterizerVersion() {
-  return "librsvg " + std::to_string(rsvg_major_version) + "." +
-         std::to_string(rsvg_minor_version) + "." + std::to_string(rsvg_micro_version) +
-         ", cairo " + cairo_version_string() + ", pixman " + pixman_version_string();
+  const DrawingLibrary* dl = drawingLibrary();
+  if (!dl) return "no drawing library";
+  std::string v = "librsvg ";
+  v.append(std::to_string(dl->rsvgVersion[0]))
+      .append(".")
+      .append(std::to_string(dl->rsvgVersion[1]))
+      .append(".")
+      .append(std::to_string(dl->rsvgVersion[2]))
+      .append(", cairo ")
+      .append(dl->cairo_version_string())
+      .append(", pixman ")
+      .append(pixman_version_string());
+  return v;
 }
 
 RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
@@ -171,26 +181,28 @@ RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, d
   double r = std::min({radius, w / 2, h / 2});
   double inset = stroke ? strokeWidth / 2 : 0;
   double x = inset, y = inset, rw = w - 2 * inset, rh = h - 2 * inset;
-  cairo_new_path(cr);
+  drawing().cairo_new_path(cr);
   if (r > 0) {
     constexpr double pi = 3.14159265358979323846;
-    cairo_arc(cr, x + rw - r, y + r, r, -pi / 2, 0);
-    cairo_arc(cr, x + rw - r, y + rh - r, r, 0, pi / 2);
-    cairo_arc(cr, x + r, y + rh - r, r, pi / 2, pi);
-    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
-    cairo_close_path(cr);
+    drawing().cairo_arc(cr, x + rw - r, y + r, r, -pi / 2, 0);
+    drawing().cairo_arc(cr, x + rw - r, y + rh - r, r, 0, pi / 2);
+    drawing().cairo_arc(cr, x + r, y + rh - r, r, pi / 2, pi);
+    drawing().cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+    drawing().cairo_close_path(cr);
   } else {
-    cairo_rectangle(cr, x, y, rw, rh);
+    drawing().cairo_rectangle(cr, x, y, rw, rh);
   }
   auto channel = [](std::uint32_t rgb, int shift) { return ((rgb >> shift) & 0xFF) / 255.0; };
-  cairo_set_source_rgba(cr, channel(fill, 16), channel(fill, 8), channel(fill, 0), fillAlpha);
+  drawing().cairo_set_source_rgba(cr, channel(fill, 16), channel(fill, 8), channel(fill, 0),
+                                  fillAlpha);
   if (stroke) {
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, channel(*stroke, 16), channel(*stroke, 8), channel(*stroke, 0));
-    cairo_set_line_width(cr, strokeWidth);
-    cairo_stroke(cr);
+    drawing().cairo_fill_preserve(cr);
+    drawing().cairo_set_source_rgb(cr, channel(*stroke, 16), channel(*stroke, 8),
+                                   channel(*stroke, 0));
+    drawing().cairo_set_line_width(cr, strokeWidth);
+    drawing().cairo_stroke(cr);
   } else {
-    cairo_fill(cr);
+    drawing().cairo_fill(cr);
   }
   return finish(c);
 }
@@ -198,21 +210,22 @@ RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, d
 PixelImage stretchImage(const PixelImage& src, int w, int h) {
   PixelImage out(w, h, src.hasAlpha());
   PixelView from = src.view(), to = out.view();
-  if (!out || !from.pixels) return out;
+  if (!out || !from.pixels || !drawingLibrary()) return out;
   cairo_format_t format = src.hasAlpha() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
+  cairo_surface_t* s = drawing().cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(from.pixels), format, from.width, from.height, from.stride);
-  cairo_surface_t* d = cairo_image_surface_create_for_data(
+  cairo_surface_t* d = drawing().cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(to.pixels), format, to.width, to.height, to.stride);
-  cairo_t* cr = cairo_create(d);
-  cairo_scale(cr, static_cast<double>(w) / from.width, static_cast<double>(h) / from.height);
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(d);
-  cairo_surface_destroy(d);
-  cairo_surface_destroy(s);
+  cairo_t* cr = drawing().cairo_create(d);
+  drawing().cairo_scale(cr, static_cast<double>(w) / from.width,
+                        static_cast<double>(h) / from.height);
+  drawing().cairo_set_source_surface(cr, s, 0, 0);
+  drawing().cairo_pattern_set_filter(drawing().cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  drawing().cairo_paint(cr);
+  drawing().cairo_destroy(cr);
+  drawing().cairo_surface_flush(d);
+  drawing().cairo_surface_destroy(d);
+  drawing().cairo_surface_destroy(s);
   return out;
 }
 

@@ -1,14 +1,10 @@
 #include "platform/render/SvgDocument.h"
 
-#include <cairo.h>
-#include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
-#include <librsvg/rsvg.h>
-
 #include <list>
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/render/DrawingLibrary.h"
 
 namespace platform {
 
@@ -31,9 +27,9 @@ Parsed& parsed() {
 
 RsvgHandle* parse(const std::filesystem::path& file, std::string* error) {
   GError* err = nullptr;
-  RsvgHandle* h = rsvg_handle_new_from_file(file.c_str(), &err);
+  RsvgHandle* h = drawing().rsvg_handle_new_from_file(file.c_str(), &err);
   if (!h && error) *error = err ? err->message : "cannot read";
-  if (err) g_error_free(err);
+  if (err) drawing().g_error_free(err);
   return h;
 }
 
@@ -41,12 +37,13 @@ RsvgHandle* parse(const std::filesystem::path& file, std::string* error) {
 
 std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path& file,
                                                      std::string* error) {
+  if (!drawingLibrary(error)) return nullptr;
   RsvgHandle* h = parse(file, error);
   if (!h) return nullptr;
   gboolean hasW = false, hasH = false, hasVb = false;
   RsvgLength w{}, hh{};
   RsvgRectangle vb{};
-  rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hh, &hasVb, &vb);
+  drawing().rsvg_handle_get_intrinsic_dimensions(h, &hasW, &w, &hasH, &hh, &hasVb, &vb);
   Rect box;
   if (hasVb) {
     box = {vb.x, vb.y, vb.width, vb.height};
@@ -54,11 +51,11 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path
     box = {0, 0, w.length, hh.length};
   } else {
     double pw = 0, ph = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(h, &pw, &ph)) box = {0, 0, pw, ph};
+    if (drawing().rsvg_handle_get_intrinsic_size_in_pixels(h, &pw, &ph)) box = {0, 0, pw, ph};
   }
   if (box.empty()) {
     if (error) *error = "no viewBox or size";
-    g_object_unref(h);
+    drawing().g_object_unref(h);
     return nullptr;
   }
   std::error_code ec;
@@ -81,7 +78,7 @@ void SvgDocument::touch(RsvgHandle* handle) const {
   while (p.bytes > kParsedBudget && p.recent.size() > 1) {
     const SvgDocument* last = p.recent.back();
     p.recent.pop_back();
-    g_object_unref(last->handle_);
+    drawing().g_object_unref(last->handle_);
     last->handle_ = nullptr;
     p.bytes -= last->bytes_;
   }
@@ -93,7 +90,7 @@ SvgDocument::~SvgDocument() {
   if (!handle_) return;
   p.recent.remove(this);
   p.bytes -= bytes_;
-  g_object_unref(handle_);
+  drawing().g_object_unref(handle_);
 }
 
 std::size_t SvgDocument::parsedCount() {
@@ -109,7 +106,7 @@ bool SvgDocument::draw(cairo_t* cr) const {
     std::lock_guard<std::mutex> guard(parsed().lock);
     if (handle_) {
       touch(handle_);
-      h = static_cast<RsvgHandle*>(g_object_ref(handle_));
+      h = static_cast<RsvgHandle*>(drawing().objectRef(handle_));
     }
   }
   if (!h) {
@@ -120,17 +117,17 @@ bool SvgDocument::draw(cairo_t* cr) const {
       return false;
     }
     std::lock_guard<std::mutex> guard(parsed().lock);
-    if (handle_) g_object_unref(fresh);  // parsed meanwhile elsewhere
+    if (handle_) drawing().g_object_unref(fresh);  // parsed meanwhile elsewhere
     touch(handle_ ? handle_ : fresh);
-    h = static_cast<RsvgHandle*>(g_object_ref(handle_));
+    h = static_cast<RsvgHandle*>(drawing().objectRef(handle_));
   }
   RsvgRectangle viewport{viewBox_.x, viewBox_.y, viewBox_.w, viewBox_.h};
   GError* err = nullptr;
-  bool ok = rsvg_handle_render_document(h, cr, &viewport, &err);
-  g_object_unref(h);
+  bool ok = drawing().rsvg_handle_render_document(h, cr, &viewport, &err);
+  drawing().g_object_unref(h);
   if (!ok) {
     logWarn("cannot draw ", file_.string(), ": ", err ? err->message : "unknown error");
-    if (err) g_error_free(err);
+    if (err) drawing().g_error_free(err);
   }
   return ok;
 }
@@ -138,36 +135,31 @@ bool SvgDocument::draw(cairo_t* cr) const {
 void SvgDocument::registerFonts(const std::filesystem::path& fontsDir) {
   // The artwork uses the game's own fonts only: a configuration of just those
   // starts faster and smaller than the system's, and looks the same everywhere.
-  FcConfig* config = FcConfigCreate();
+  if (!drawingLibrary()) return;
+  FcConfig* config = drawing().FcConfigCreate();
   if (!config) return;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec)) {
     auto ext = entry.path().extension().string();
     if (ext != ".ttf" && ext != ".otf") continue;
     auto p = entry.path().string();
-    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(p.c_str())))
+    if (!drawing().FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(p.c_str())))
       logWarn("cannot add font ", p);
   }
-  if (!FcConfigSetCurrent(config)) logWarn("cannot use the game's fonts for artwork");
-  FcConfigDestroy(config);  // the current configuration keeps its own reference
+  if (!drawing().FcConfigSetCurrent(config)) logWarn("cannot use the game's fonts for artwork");
+  drawing().FcConfigDestroy(config);  // the current configuration keeps its own reference
 }
 void* SvgDocument::shareTextFonts(void* fonts) {
-  // librsvg draws text with Pango, which keeps a font map per thread. Pango is
-  // loaded with librsvg; its two calls are looked up rather than linked, which
-  // would need Pango's development files only for this.
-  using NewMap = void* (*)();
-  using SetDefault = void (*)(void*);
-  static auto newMap = reinterpret_cast<NewMap>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_new"));
-  static auto setDefault =
-      reinterpret_cast<SetDefault>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_set_default"));
-  if (!newMap || !setDefault) return nullptr;
+  // librsvg draws text with Pango, which keeps a font map per thread.
+  const DrawingLibrary* dl = drawingLibrary();
+  if (!dl) return nullptr;
   if (!fonts) {
-    void* map = newMap();
-    setDefault(map);  // takes its own reference
+    void* map = dl->pango_cairo_font_map_new();
+    dl->pango_cairo_font_map_set_default(map);  // takes its own reference
     return map;
   }
-  setDefault(fonts);
-  g_object_unref(fonts);
+  dl->pango_cairo_font_map_set_default(fonts);
+  dl->g_object_unref(fonts);
   return nullptr;
 }
 

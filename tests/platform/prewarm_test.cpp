@@ -218,6 +218,33 @@ TEST(Prewarm, TheNextStartFindsTheFirstFrameThisOneShowed) {
   EXPECT_TRUE(foundAtStart(kAssets, kept).matches(shown));
 }
 
+TEST(Prewarm, AStartShowingTheKeptFrameHandsOverTheWholeFirstScreen) {
+  TempDir dir;
+  fs::path kept = dir.path() / "kept";
+  auto drawn = firstFrame(kAssets, kept);
+  ASSERT_TRUE(foundAtStart(kAssets, kept).keep(viewOf(drawn, 800, 600)));
+  auto files = keptFiles(kept);
+
+  // As the program does it: the window shows the frame, then the first screen
+  // is handed over at once. The threads read what was kept only from then on,
+  // and the hand-over waits for them rather than leave pictures to be drawn.
+  TtfFonts fonts(kAssets / "fonts", fontesDoJogo());
+  Compositor compositor(fonts);
+  TestGameOptions options;
+  options.assets = kAssets;
+  TestGame game(std::move(options));
+  Prewarm prewarm(kAssets, "abertura", 800, 600, false, kept);
+  ASSERT_TRUE(prewarm.keptFrame().kept);
+  prewarm.windowReady(true);
+  prewarm.deliver(game.rt().loader(), &compositor, 800, 600);
+  game.load("abertura");
+  PixelImage target(800, 600, false);
+  Compositor::Frame frame = compositor.draw(game.stage(), target.view(), true);
+  EXPECT_LE(frame.rasterised, 1) << "the first screen's pictures were left to be drawn";
+  EXPECT_TRUE(samePixels(target.view(), viewOf(drawn, 800, 600)));
+  EXPECT_EQ(keptFiles(kept), files);
+}
+
 TEST(Prewarm, AKeptFrameThatNoLongerFitsIsNotFound) {
   struct Case {
     const char* what;
