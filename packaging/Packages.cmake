@@ -28,10 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME golvix)
 # libcurl is opened only when the ranking is first used, SDL_mixer when the
-# sound device opens and librsvg when the first picture is read, so
-# dpkg-shlibdeps cannot see them; espeak-ng's voices are data, read when
-# something is first read aloud.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "libcurl4, libsdl2-mixer-2.0-0, librsvg2-2, espeak-ng-data")
+# sound device opens, librsvg when the first picture is read and espeak-ng
+# (with its voices, which are data) when something is first read aloud, so
+# dpkg-shlibdeps cannot see them.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
+  "libcurl4, libsdl2-mixer-2.0-0, librsvg2-2, libespeak-ng1, espeak-ng-data")
 set(CPACK_COMPONENT_GAME_DESCRIPTION
   "football game for learning the four operations of arithmetic
 Golvix teaches children of 7 to 11 addition, subtraction, multiplication and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/OpenedLibrary.h"
 
 namespace platform {
 namespace {
@@ -81,6 +82,29 @@ struct Engine {
   std::string error;
   int rate = 22050;
   std::string voice;
+  // espeak-ng, opened when something is first read aloud rather than linked,
+  // which would load it and its libraries before every start.
+  decltype(&::espeak_Initialize) initialize = nullptr;
+  decltype(&::espeak_SetSynthCallback) setSynthCallback = nullptr;
+  decltype(&::espeak_SetVoiceByName) setVoiceByName = nullptr;
+  decltype(&::espeak_SetParameter) setParameter = nullptr;
+  decltype(&::espeak_Synth) synth = nullptr;
+  decltype(&::espeak_Cancel) cancel = nullptr;
+
+  bool open(std::string& why) {
+    OpenedLibrary so({"libespeak-ng.so.1"});
+    if (!so.ok()) {
+      why = "espeak-ng is not installed: " + so.error();
+      return false;
+    }
+    bool all = so.bind(initialize, "espeak_Initialize") &&
+               so.bind(setSynthCallback, "espeak_SetSynthCallback") &&
+               so.bind(setVoiceByName, "espeak_SetVoiceByName") &&
+               so.bind(setParameter, "espeak_SetParameter") && so.bind(synth, "espeak_Synth") &&
+               so.bind(cancel, "espeak_Cancel");
+    if (!all) why = "espeak-ng is too old: a function is missing";
+    return all;
+  }
 };
 Engine& engine() {
   static Engine* e = new Engine;  // never destroyed: threads may speak until exit
@@ -196,31 +220,33 @@ SpeechResult EspeakSpeech::speak(const Job& job) {
   std::lock_guard lock(e.mutex);
   if (!e.tried) {
     e.tried = true;
-    int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0) {
-      e.error = "espeak-ng cannot start (is espeak-ng-data installed?)";
-    } else {
-      e.rate = rate;
-      espeak_SetSynthCallback(collect);
+    if (e.open(e.error)) {
+      int rate = e.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+      if (rate <= 0) {
+        e.error = "espeak-ng cannot start (is espeak-ng-data installed?)";
+      } else {
+        e.rate = rate;
+        e.setSynthCallback(collect);
+      }
     }
   }
   if (!e.error.empty()) return {{}, e.error};
   if (job.voice != e.voice) {
-    if (espeak_SetVoiceByName(job.voice.c_str()) != EE_OK)
+    if (e.setVoiceByName(job.voice.c_str()) != EE_OK)
       return {{}, "espeak-ng has no voice '" + job.voice + "'"};
     e.voice = job.voice;
-    espeak_SetParameter(espeakRATE, kWordsPerMinute, 0);
+    e.setParameter(espeakRATE, kWordsPerMinute, 0);
   }
   std::vector<short> samples;
   tSamples = &samples;
   tCancelled = job.cancelled.get();
-  espeak_ERROR err = espeak_Synth(job.text.c_str(), job.text.size() + 1, 0, POS_CHARACTER, 0,
-                                  espeakCHARS_UTF8, nullptr, nullptr);
+  espeak_ERROR err = e.synth(job.text.c_str(), job.text.size() + 1, 0, POS_CHARACTER, 0,
+                             espeakCHARS_UTF8, nullptr, nullptr);
   tSamples = nullptr;
   tCancelled = nullptr;
   if (job.cancelled->load()) {
     // Stopped halfway: what espeak-ng still holds of the text goes.
-    espeak_Cancel();
+    e.cancel();
     return {{}, "cancelled"};
   }
   if (err != EE_OK) return {{}, "espeak-ng could not speak the text"};
