@@ -4,7 +4,7 @@
 
 namespace platform {
 
-OpenedLibrary::OpenedLibrary(std::initializer_list<const char*> names) {
+OpenedLibrary::OpenedLibrary(const std::vector<const char*>& names) {
   for (const char* name : names) {
     handle_ = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
     if (handle_) return;

@@ -5,14 +5,18 @@
 // the process ends.
 
 #include <initializer_list>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 class OpenedLibrary {
  public:
   /// Opens the first of `names` that opens.
-  explicit OpenedLibrary(std::initializer_list<const char*> names);
+  explicit OpenedLibrary(std::initializer_list<const char*> names)
+      : OpenedLibrary(std::vector<const char*>(names)) {}
+  explicit OpenedLibrary(const std::vector<const char*>& names);
 
   bool ok() const { return handle_ != nullptr; }
   /// Why none of the names opened.
@@ -30,6 +34,38 @@ class OpenedLibrary {
 
   void* handle_ = nullptr;
   std::string error_;
+};
+
+/// A table `T` of a library's functions, filled once per process by whichever
+/// thread first asks. `bind` finds them (and may start the library), and
+/// gives why it cannot, or nothing.
+template <class T>
+class OpenedOnce {
+ public:
+  using Bind = std::string (*)(const OpenedLibrary&, T&);
+  /// `what` names the library in messages.
+  OpenedOnce(const char* what, std::initializer_list<const char*> names, Bind bind)
+      : what_(what), names_(names), bind_(bind) {}
+
+  /// The table; null (with the reason) when the library is missing or refused.
+  const T* get(std::string* error = nullptr) {
+    std::call_once(once_, [this] {
+      OpenedLibrary so(names_);
+      failure_ = so.ok() ? bind_(so, table_) : what_ + " is not installed: " + so.error();
+      ok_ = failure_.empty();
+    });
+    if (!ok_ && error) *error = failure_;
+    return ok_ ? &table_ : nullptr;
+  }
+
+ private:
+  std::string what_;
+  std::vector<const char*> names_;
+  Bind bind_;
+  std::once_flag once_;
+  T table_{};
+  bool ok_ = false;
+  std::string failure_;
 };
 
 }  // namespace platform
