@@ -1,8 +1,10 @@
 #pragma once
-// Work the first screen needs, done on two more threads while the window
-// opens: the fonts of the artwork, the first module file, its pictures read
-// and drawn at the window's size, each drawn as soon as it is read. The game
-// starts faster on old two-core laptops.
+// Work the first screen needs, done on two more threads: the frame the last
+// start showed first, read while the window opens; then the fonts of the
+// artwork, the first module file, its pictures read and drawn at the window's
+// size, each drawn as soon as it is read. When there is a kept frame, that
+// second part waits until the window shows it. The game starts faster on old
+// two-core laptops.
 
 #include <condition_variable>
 #include <filesystem>
