@@ -74,6 +74,30 @@ bool writeWav(const fs::path& file, const std::vector<short>& samples, int rate)
   return static_cast<bool>(out);
 }
 
+// espeak-ng, opened when something is first read aloud rather than linked,
+// which would load it and its libraries before every start.
+struct Espeak {
+  decltype(&::espeak_Initialize) initialize = nullptr;
+  decltype(&::espeak_SetSynthCallback) setSynthCallback = nullptr;
+  decltype(&::espeak_SetVoiceByName) setVoiceByName = nullptr;
+  decltype(&::espeak_SetParameter) setParameter = nullptr;
+  decltype(&::espeak_Synth) synth = nullptr;
+  decltype(&::espeak_Cancel) cancel = nullptr;
+};
+
+const Espeak* espeak(std::string* error) {
+  static OpenedOnce<Espeak> lib(
+      "espeak-ng", {"libespeak-ng.so.1"}, [](const OpenedLibrary& so, Espeak& e) -> std::string {
+        bool all = so.bind(e.initialize, "espeak_Initialize") &&
+                   so.bind(e.setSynthCallback, "espeak_SetSynthCallback") &&
+                   so.bind(e.setVoiceByName, "espeak_SetVoiceByName") &&
+                   so.bind(e.setParameter, "espeak_SetParameter") &&
+                   so.bind(e.synth, "espeak_Synth") && so.bind(e.cancel, "espeak_Cancel");
+        return all ? "" : "espeak-ng is too old: a function is missing";
+      });
+  return lib.get(error);
+}
+
 /// espeak-ng is one per process, and once ended it cannot start again: it
 /// starts with the first text spoken and stays until the process ends.
 struct Engine {
@@ -82,29 +106,7 @@ struct Engine {
   std::string error;
   int rate = 22050;
   std::string voice;
-  // espeak-ng, opened when something is first read aloud rather than linked,
-  // which would load it and its libraries before every start.
-  decltype(&::espeak_Initialize) initialize = nullptr;
-  decltype(&::espeak_SetSynthCallback) setSynthCallback = nullptr;
-  decltype(&::espeak_SetVoiceByName) setVoiceByName = nullptr;
-  decltype(&::espeak_SetParameter) setParameter = nullptr;
-  decltype(&::espeak_Synth) synth = nullptr;
-  decltype(&::espeak_Cancel) cancel = nullptr;
-
-  bool open(std::string& why) {
-    OpenedLibrary so({"libespeak-ng.so.1"});
-    if (!so.ok()) {
-      why = "espeak-ng is not installed: " + so.error();
-      return false;
-    }
-    bool all = so.bind(initialize, "espeak_Initialize") &&
-               so.bind(setSynthCallback, "espeak_SetSynthCallback") &&
-               so.bind(setVoiceByName, "espeak_SetVoiceByName") &&
-               so.bind(setParameter, "espeak_SetParameter") && so.bind(synth, "espeak_Synth") &&
-               so.bind(cancel, "espeak_Cancel");
-    if (!all) why = "espeak-ng is too old: a function is missing";
-    return all;
-  }
+  const Espeak* lib = nullptr;  ///< once opened
 };
 Engine& engine() {
   static Engine* e = new Engine;  // never destroyed: threads may speak until exit
@@ -220,33 +222,35 @@ SpeechResult EspeakSpeech::speak(const Job& job) {
   std::lock_guard lock(e.mutex);
   if (!e.tried) {
     e.tried = true;
-    if (e.open(e.error)) {
-      int rate = e.initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    e.lib = espeak(&e.error);
+    if (e.lib) {
+      int rate =
+          e.lib->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
       if (rate <= 0) {
         e.error = "espeak-ng cannot start (is espeak-ng-data installed?)";
       } else {
         e.rate = rate;
-        e.setSynthCallback(collect);
+        e.lib->setSynthCallback(collect);
       }
     }
   }
   if (!e.error.empty()) return {{}, e.error};
   if (job.voice != e.voice) {
-    if (e.setVoiceByName(job.voice.c_str()) != EE_OK)
+    if (e.lib->setVoiceByName(job.voice.c_str()) != EE_OK)
       return {{}, "espeak-ng has no voice '" + job.voice + "'"};
     e.voice = job.voice;
-    e.setParameter(espeakRATE, kWordsPerMinute, 0);
+    e.lib->setParameter(espeakRATE, kWordsPerMinute, 0);
   }
   std::vector<short> samples;
   tSamples = &samples;
   tCancelled = job.cancelled.get();
-  espeak_ERROR err = e.synth(job.text.c_str(), job.text.size() + 1, 0, POS_CHARACTER, 0,
-                             espeakCHARS_UTF8, nullptr, nullptr);
+  espeak_ERROR err = e.lib->synth(job.text.c_str(), job.text.size() + 1, 0, POS_CHARACTER, 0,
+                                  espeakCHARS_UTF8, nullptr, nullptr);
   tSamples = nullptr;
   tCancelled = nullptr;
   if (job.cancelled->load()) {
     // Stopped halfway: what espeak-ng still holds of the text goes.
-    e.cancel();
+    e.lib->cancel();
     return {{}, "cancelled"};
   }
   if (err != EE_OK) return {{}, "espeak-ng could not speak the text"};
