@@ -304,6 +304,17 @@ PixelView SdlWindow::canvas(SDL_Surface* surface) {
   return shadow_.view();
 }
 
+bool SdlWindow::copyShadow(SDL_Surface* surface, const std::vector<SDL_Rect>& rects) {
+  PixelView v = shadow_.view();
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.width, v.height, 32, v.stride,
+                                                         SDL_PIXELFORMAT_RGB888);
+  if (!from) return false;
+  if (rects.empty()) SDL_BlitSurface(from, nullptr, surface, nullptr);
+  for (SDL_Rect r : rects) SDL_BlitSurface(from, &r, surface, &r);
+  SDL_FreeSurface(from);
+  return true;
+}
+
 void SdlWindow::present(Stage& stage) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
@@ -316,13 +327,7 @@ void SdlWindow::present(Stage& stage) {
   std::vector<SDL_Rect> rects;
   rects.reserve(last_.rects.size());
   for (const PixelRect& r : last_.rects) rects.push_back({r.x, r.y, r.w, r.h});
-  if (shadow_) {
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-        drawn_.pixels, drawn_.width, drawn_.height, 32, drawn_.stride, SDL_PIXELFORMAT_RGB888);
-    if (!from) return;
-    for (SDL_Rect r : rects) SDL_BlitSurface(from, &r, surface, &r);
-    SDL_FreeSurface(from);
-  }
+  if (shadow_ && !copyShadow(surface, rects)) return;
   if (last_.full)
     SDL_UpdateWindowSurface(window_);
   else
@@ -336,13 +341,7 @@ bool SdlWindow::showFrame(const PixelImage& frame) {
   PixelView to = canvas(surface);
   copyPixels(frame.view(), to);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (shadow_) {
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(to.pixels, to.width, to.height, 32,
-                                                          to.stride, SDL_PIXELFORMAT_RGB888);
-    if (!src) return false;
-    SDL_BlitSurface(src, nullptr, surface, nullptr);
-    SDL_FreeSurface(src);
-  }
+  if (shadow_ && !copyShadow(surface, {})) return false;
   SDL_UpdateWindowSurface(window_);
   needFull_ = true;
   return true;

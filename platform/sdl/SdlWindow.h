@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/render/Compositor.h"
@@ -12,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace platform {
@@ -63,6 +65,9 @@ class SdlWindow final : public Backend {
   /// What the compositor draws into: the window's own pixels, or a copy
   /// when they are not 32-bit RGB.
   PixelView canvas(SDL_Surface* surface);
+  /// Copies `rects` of the copy into the window's own pixels (all of it when
+  /// there are none); false when SDL cannot.
+  bool copyShadow(SDL_Surface* surface, const std::vector<SDL_Rect>& rects);
 
   SDL_Window* window_;
   Compositor compositor_;
