@@ -120,7 +120,10 @@ Element& Element::addChild(std::unique_ptr<Element> child) {
   }
   child->parent_ = this;
   children_.push_back(std::move(child));
-  if (stage_) ref.setStage(stage_);
+  if (stage_) {
+    stage_->structureChanged();
+    ref.setStage(stage_);
+  }
   touch();
   return ref;
 }
@@ -131,6 +134,7 @@ void Element::raiseChild(Element& child) {
   auto owned = std::move(children_[i]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
   children_.push_back(std::move(owned));
+  if (stage_) stage_->structureChanged();
   touch();
 }
 
@@ -144,6 +148,7 @@ std::unique_ptr<Element> Element::detachChild(Element& child) {
   auto owned = std::move(children_[i]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
   owned->parent_ = nullptr;
+  if (stage_) stage_->structureChanged();
   touch();
   return owned;
 }
@@ -175,7 +180,10 @@ void Element::reparentTo(Element& newParent) {
   if (stage_ != target) owned->setStage(nullptr);
   owned->parent_ = &newParent;
   newParent.children_.push_back(std::move(owned));
-  if (target) setStage(target);
+  if (target) {
+    target->structureChanged();
+    setStage(target);
+  }
   newParent.touch();
 }
 

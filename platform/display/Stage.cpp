@@ -100,11 +100,13 @@ bool matches(const std::vector<std::string>& keys, const KeyEvent& key) {
 }  // namespace
 
 std::vector<Ref<Clip>> Stage::playingClips() const {
-  std::vector<Ref<Clip>> out;
-  if (playing_.empty()) return out;
-  out.reserve(playing_.size());
-  collectPlaying(*this, playing_, out);
-  return out;
+  if (!playingOrder_) {
+    std::vector<Ref<Clip>> out;
+    out.reserve(playing_.size());
+    if (!playing_.empty()) collectPlaying(*this, playing_, out);
+    playingOrder_ = std::move(out);
+  }
+  return *playingOrder_;
 }
 
 void Stage::setFocus(TextField* field) {

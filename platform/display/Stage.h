@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -50,8 +51,14 @@ class Stage final : public Element {
   std::size_t buriedCount() const { return graveyard_.size(); }
 
   /// Clips that play and are on this stage.
-  void clipStartedPlaying(Clip& clip) { playing_.insert(&clip); }
-  void clipStoppedPlaying(Clip& clip) { playing_.erase(&clip); }
+  void clipStartedPlaying(Clip& clip) {
+    if (playing_.insert(&clip).second) playingOrder_.reset();
+  }
+  void clipStoppedPlaying(Clip& clip) {
+    if (playing_.erase(&clip)) playingOrder_.reset();
+  }
+  /// Children were added, removed or reordered somewhere in the tree.
+  void structureChanged() { playingOrder_.reset(); }
   bool anyClipPlaying() const { return !playing_.empty(); }
   /// Playing clips in display order, parents first.
   std::vector<Ref<Clip>> playingClips() const;
@@ -123,6 +130,9 @@ class Stage final : public Element {
   std::uint64_t version_ = 1;
   std::vector<std::unique_ptr<Element>> graveyard_;
   std::unordered_set<Clip*> playing_;
+  // The playing clips in display order, worked out again only after a clip
+  // starts or stops or the tree changes shape, not at every frame.
+  mutable std::optional<std::vector<Ref<Clip>>> playingOrder_;
   std::vector<Ref<Clip>> arrived_;
   struct KeyEntry {
     KeyHandler handler;             ///< a plain handler, or

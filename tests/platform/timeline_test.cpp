@@ -160,6 +160,37 @@ TEST_F(TimelineTest, ChildrenFollowTheirKeysAndSpans) {
   EXPECT_DOUBLE_EQ(child.x(), 300);
 }
 
+TEST_F(TimelineTest, PlayingClipsFollowDisplayOrderAsTheTreeChanges) {
+  auto named = [](Clip& c, const char* name) -> Clip& {
+    c.setName(name);
+    return c;
+  };
+  Element& left = stage.add<Element>();
+  Element& right = stage.add<Element>();
+  Clip& a = named(left.add<Clip>(timeline(5)), "a");
+  Clip& b = named(right.add<Clip>(timeline(5)), "b");
+  auto order = [this] {
+    std::string out;
+    for (auto& r : stage.playingClips()) out += r ? r->name() : "?";
+    return out;
+  };
+  EXPECT_EQ(order(), "ab");
+  left.raise();
+  EXPECT_EQ(order(), "ba");
+  b.stop();
+  EXPECT_EQ(order(), "a");
+  b.play();
+  EXPECT_EQ(order(), "ba");
+  a.reparentTo(right);  // above b, inside the same parent
+  EXPECT_EQ(order(), "ba");
+  named(b.add<Clip>(timeline(5)), "c");  // a child comes after its parent
+  EXPECT_EQ(order(), "bca");
+  right.raiseChild(b);
+  EXPECT_EQ(order(), "abc");
+  a.remove();
+  EXPECT_EQ(order(), "bc");
+}
+
 TEST(FrameAction, ParsesTheEventsModuleFilesUse) {
   struct Case {
     const char* text;
