@@ -250,12 +250,8 @@ void SdlWindow::waitUntil(std::optional<Micros> deadline) {
     ppoll(fds, timed ? 3 : 2, deadline && !timed ? &ts : nullptr, nullptr);
     std::uint64_t count = 0;
     if ((fds[1].revents & POLLIN) && read(wakeFd_, &count, sizeof count) < 0) count = 0;
-    if (timed) {
-      // Disarmed, so that a wait ended by input is not woken by it later.
-      itimerspec off{};
-      timerfd_settime(timerFd_, 0, &off, nullptr);
-      if ((fds[2].revents & POLLIN) && read(timerFd_, &count, sizeof count) < 0) count = 0;
-    }
+    // The timer is left as it is: arming it for the next wait clears what it
+    // counted, and an untimed wait does not listen to it.
     return;
   }
   if (!deadline) {
