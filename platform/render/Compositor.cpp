@@ -404,6 +404,18 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
     for (int i = first; i < first + count && i < static_cast<int>(lines.size()); ++i) {
       const auto& line = lines[static_cast<std::size_t>(i)];
       std::string_view lv(text.data() + line.begin, line.end - line.begin);
+      std::string key;
+      RasterPtr r;
+      PixelImage drawn;
+      if (!lv.empty()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "text:%s,%d,%06x,%d,%.3f|", st.font.c_str(), st.bold ? 1 : 0,
+                      st.color, px, sx / std::max(sy, 1e-6));
+        key = buf + std::string(lv);
+        r = text_.get(key);
+        // A new line is drawn before it is measured: drawing it measures it too.
+        if (!r) drawn = fonts_.drawLine(st, lv, px);
+      }
       double width = fonts_.measure(st, lv);
       double x = pad + (st.align == TextStyle::Align::Center  ? (inner - width) / 2
                         : st.align == TextStyle::Align::Right ? inner - width
@@ -422,13 +434,7 @@ void Compositor::collectText(const TextField& f, const Affine& t, double alpha, 
                 pixelBox(t.mapRect(Rect{x0, top, std::max(2.0, x1 - x0), lineH})), alpha, box);
       }
       if (!lv.empty()) {
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "text:%s,%d,%06x,%d,%.3f|", st.font.c_str(), st.bold ? 1 : 0,
-                      st.color, px, sx / std::max(sy, 1e-6));
-        std::string key = buf + std::string(lv);
-        RasterPtr r = text_.get(key);
         if (!r) {
-          PixelImage drawn = fonts_.drawLine(st, lv, px);
           if (drawn && std::fabs(sx - sy) > 0.01 * sy) {
             // A window stretched unevenly stretches the text with it, to just the
             // width the line was laid out at.

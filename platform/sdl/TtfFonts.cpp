@@ -99,18 +99,27 @@ double TtfFonts::measure(const TextStyle& style, std::string_view utf8) {
   int px = static_cast<int>(std::lround(style.size));
   TTF_Font* f = font(style, px);
   if (!f) return static_cast<double>(utf8.size()) * style.size * 0.5;
-  std::string key(reinterpret_cast<const char*>(&f), sizeof f);
-  key.append(utf8);
+  std::string key = widthKey(f, utf8);
   if (auto it = widths_.find(key); it != widths_.end())
     return it->second * (style.size / std::max(1, px));
   std::string s = expandTabs(utf8);
   int w = 0, h = 0;
   if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
-  // Bounded: a clock's readings are each measured once.
-  if (widths_.size() >= kMaxWidths) widths_.clear();
-  widths_.emplace(std::move(key), w);
+  keepWidth(std::move(key), w);
   // Fonts open at whole sizes; scale to the exact one asked for.
   return w * (style.size / std::max(1, px));
+}
+
+std::string TtfFonts::widthKey(TTF_Font* f, std::string_view utf8) {
+  std::string key(reinterpret_cast<const char*>(&f), sizeof f);
+  key.append(utf8);
+  return key;
+}
+
+void TtfFonts::keepWidth(std::string key, int width) {
+  // Bounded: a clock's readings are each measured once.
+  if (widths_.size() >= kMaxWidths) widths_.clear();
+  widths_.emplace(std::move(key), width);
 }
 
 int TtfFonts::lineHeight(const TextStyle& style, int pixelSize) {
@@ -127,6 +136,9 @@ PixelImage TtfFonts::drawLine(const TextStyle& style, std::string_view utf8, int
   std::string s = expandTabs(utf8);
   SDL_Surface* drawn = TTF_RenderUTF8_Blended(f, s.c_str(), c);
   if (!drawn) return {};
+  // A drawn line is as wide as it measures in the same font: a clock's new
+  // reading is then laid out without being shaped a second time.
+  keepWidth(widthKey(f, utf8), drawn->w);
   SDL_Surface* argb = drawn->format->format == SDL_PIXELFORMAT_ARGB8888
                           ? drawn
                           : SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);

@@ -29,6 +29,8 @@ class TtfFonts final : public TextDrawer {
 
  private:
   TTF_Font* font(const TextStyle& style, int pixelSize);
+  static std::string widthKey(TTF_Font* f, std::string_view utf8);
+  void keepWidth(std::string key, int width);
   /// The file that serves a style: its own face, else the family's other
   /// weight, else the first face of the table in that weight, else the first
   /// face. Empty when none of them is on disk.
