@@ -358,8 +358,9 @@ std::string budgetLines(const Session& s) {
   std::ifstream in(s.dataDir + "/stderr.txt");
   std::string out, line;
   while (std::getline(in, line))
-    if (line.find("pictures ") != std::string::npos)
-      out += line.substr(line.find("pictures ")) + "\n";
+    // Not the start-up's "the first frame drew N pictures from vectors".
+    if (auto at = line.find("debug: pictures "); at != std::string::npos)
+      out += line.substr(at + 7) + "\n";
   return out;
 }
 
@@ -461,6 +462,7 @@ int main(int argc, char** argv) {
   Row bareRow{"first pixels of a bare SDL window", "ms"};
   Row q800{"CPU while a question runs, 800×600 (TuxMath: its 640×480 window, a wave)", "%"};
   Row q1080{"CPU while a question runs, 1920×1080 (TuxMath: full-screen, a wave)", "%"};
+  Row qFloor{"CPU of a bare SDL window moving a small square 30 times a second, 800×600", "%"};
   Row mem800{"peak memory over a whole part, 800×600 (TuxMath: after its wave)", "MB"};
   Row mem1080{"peak memory over a whole part, 1920×1080 (TuxMath: after its wave)", "MB"};
   Row exitRow{"exit: click to the end of the process", "ms"};
@@ -519,6 +521,16 @@ int main(int argc, char** argv) {
         toQuestion(s);
         add(w == 800 ? q800 : q1080, g, cpuPercent(s.child.pid, window));
         closeGame(s);
+      }
+      if (!bare.empty() && w == 800) {
+        // What 30 small presents a second cost any program here: the floor
+        // under a question's figure.
+        Child c = spawn({bare, "--frames"}, {});
+        if (findWindow(c.pid, 10)) {
+          sleepMs(2000);
+          qFloor.golvix.push_back(cpuPercent(c.pid, window));
+        }
+        stop(c);
       }
       if (!tuxmath.empty()) {
         Tux t = openTuxWave(tuxmath, w != 800);
@@ -591,8 +603,8 @@ int main(int argc, char** argv) {
 
   std::printf("| measure | Golvix |%s TuxMath | Golvix / TuxMath |\n|---|---|%s---|---|\n",
               before.binary.empty() ? "" : " before |", before.binary.empty() ? "" : "---|");
-  for (Row* r : {&pixelsFresh, &pixels, &pixelsNoSound, &bareRow, &q800, &q1080, &mem800, &mem1080,
-                 &exitRow, &idleMusic, &idleQuiet}) {
+  for (Row* r : {&pixelsFresh, &pixels, &pixelsNoSound, &bareRow, &q800, &q1080, &qFloor, &mem800,
+                 &mem1080, &exitRow, &idleMusic, &idleQuiet}) {
     std::string ratio;
     if (!r->golvix.empty() && !r->tux.empty() && median(r->tux) > 0) {
       char buf[32];
