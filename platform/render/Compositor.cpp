@@ -144,13 +144,26 @@ pixman_image_t* Compositor::opacityMask(std::uint8_t alpha) {
 
 void Compositor::addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
                            const PixelRect& clip) {
-  if (!r || !r->pixels) return;
+  if (!r || !r->drawn()) return;
   PixelRect dest{static_cast<int>(std::lround(t.tx)) + r->offsetX,
-                 static_cast<int>(std::lround(t.ty)) + r->offsetY, r->pixels.width(),
-                 r->pixels.height()};
+                 static_cast<int>(std::lround(t.ty)) + r->offsetY, r->width(), r->height()};
   auto a = static_cast<std::uint8_t>(std::clamp(std::lround(alpha * 255), 0l, 255l));
   if (a == 0 || intersect(dest, clip).area() == 0) return;
   items_.emplace_back(el, part, std::move(r), 0, dest, clip, a);
+  asColour(items_.back());
+}
+
+void Compositor::asColour(Item& it) {
+  if (!it.raster || !it.raster->colour) return;
+  it.fill = *it.raster->colour;
+  it.premultiplied = true;
+  it.raster = nullptr;
+}
+
+bool Compositor::covers(const Item& it) {
+  if (it.alpha != 255 || it.scaled) return false;
+  if (it.raster) return it.raster->opaque;
+  return !it.premultiplied || it.fill >> 24 == 0xFF;
 }
 
 void Compositor::addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
@@ -503,11 +516,11 @@ bool Compositor::resolvePending(Item& it) {
   }
   m.raster = r;
   m.drawnAt = p.use;
-  if (!r || !r->pixels) return false;
+  if (!r || !r->drawn()) return false;
   it.dest = {static_cast<int>(std::lround(p.use.tx)) + r->offsetX,
-             static_cast<int>(std::lround(p.use.ty)) + r->offsetY, r->pixels.width(),
-             r->pixels.height()};
+             static_cast<int>(std::lround(p.use.ty)) + r->offsetY, r->width(), r->height()};
   it.raster = std::move(r);
+  asColour(it);
   return intersect(it.dest, it.clip).area() > 0;
 }
 
@@ -534,7 +547,7 @@ std::optional<std::pair<PixelRect, std::size_t>> Compositor::resolve(const Pixel
       continue;
     }
     shown = intersect(it.dest, it.clip);
-    bool solid = it.alpha == 255 && !it.scaled && (it.raster ? it.raster->opaque : true);
+    bool solid = covers(it);
     if (!cover && solid && inside(content, shown)) {
       cover = shown;
       coverAt = i;
@@ -579,8 +592,8 @@ bool Compositor::gather(const Stage& stage, const Affine& toPixels, const PixelR
 std::vector<PixelRect> Compositor::damage(const std::vector<Item>& now) const {
   std::vector<PixelRect> rects;
   auto same = [](const Item& x, const Item& y) {
-    return x.raster == y.raster && x.fill == y.fill && x.alpha == y.alpha && x.dest == y.dest &&
-           x.clip == y.clip && x.scaled == y.scaled &&
+    return x.raster == y.raster && x.fill == y.fill && x.premultiplied == y.premultiplied &&
+           x.alpha == y.alpha && x.dest == y.dest && x.clip == y.clip && x.scaled == y.scaled &&
            (!x.scaled || sameAffine(x.toSource, y.toSource));
   };
   auto keyOf = [](const Item& i) {
@@ -637,24 +650,26 @@ void Compositor::paint(pixman_image_t* target, const PixelRect& areaRect) {
   std::size_t first = items_.size();
   while (first > 0) {
     const Item& it = items_[first - 1];
-    bool solid = it.alpha == 255 && !it.scaled && (it.raster ? it.raster->opaque : true);
+    bool solid = covers(it);
     PixelRect shown = intersect(intersect(it.dest, it.clip), areaRect);
     if (solid && shown == areaRect) break;
     --first;
   }
-  auto fill = [&](std::uint32_t rgb, std::uint8_t alpha, const PixelRect& r) {
-    // Premultiplied, in pixman's 16 bits a channel.
+  auto fill = [&](std::uint32_t colour, bool premultiplied, std::uint8_t alpha,
+                  const PixelRect& r) {
+    // Premultiplied, in pixman's 16 bits a channel; a picture's colour already is.
     auto ch = [&](int shift) {
-      return static_cast<std::uint16_t>(((rgb >> shift) & 0xFF) * 257u * alpha / 255u);
+      return static_cast<std::uint16_t>(((colour >> shift) & 0xFF) * 257u * alpha / 255u);
     };
-    pixman_color_t c{ch(16), ch(8), ch(0), static_cast<std::uint16_t>(alpha * 257)};
+    pixman_color_t c{ch(16), ch(8), ch(0),
+                     premultiplied ? ch(24) : static_cast<std::uint16_t>(alpha * 257)};
     pixman_rectangle16_t box{static_cast<std::int16_t>(r.x), static_cast<std::int16_t>(r.y),
                              static_cast<std::uint16_t>(r.w), static_cast<std::uint16_t>(r.h)};
-    pixman_image_fill_rectangles(alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target, &c, 1,
+    pixman_image_fill_rectangles(c.alpha == 0xFFFF ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, target, &c, 1,
                                  &box);
   };
   if (first == 0)
-    fill(kBackground, 255, areaRect);
+    fill(kBackground, false, 255, areaRect);
   else
     --first;
   for (std::size_t i = first; i < items_.size(); ++i) {
@@ -662,7 +677,7 @@ void Compositor::paint(pixman_image_t* target, const PixelRect& areaRect) {
     PixelRect c = intersect(intersect(it.dest, it.clip), areaRect);
     if (c.area() == 0) continue;
     if (!it.raster) {
-      fill(it.fill, it.alpha, c);
+      fill(it.fill, it.premultiplied, it.alpha, c);
       continue;
     }
     pixman_image_t* mask = it.alpha == 255 ? nullptr : opacityMask(it.alpha);

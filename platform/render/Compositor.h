@@ -70,6 +70,8 @@ class Compositor {
     int part;
     RasterPtr raster;  ///< null: a solid fill
     std::uint32_t fill;
+    bool premultiplied =
+        false;  ///< the fill is premultiplied ARGB (a picture of one colour), not RGB
     PixelRect dest;
     PixelRect clip;
     std::uint8_t alpha;
@@ -133,6 +135,10 @@ class Compositor {
   bool gather(const Stage& stage, const Affine& toPixels, const PixelRect& content);
   void addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
                  const PixelRect& clip);
+  /// A picture of one colour becomes a fill of that colour.
+  static void asColour(Item& it);
+  /// Its pixels hide whatever lies below them.
+  static bool covers(const Item& it);
   void addFill(const void* el, int part, std::uint32_t rgb, PixelRect dest, double alpha,
                const PixelRect& clip);
   void addPending(const void* el, Memo& m, const Pending& p, PixelRect dest, double alpha,

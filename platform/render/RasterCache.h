@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -21,9 +22,18 @@ struct Raster {
   /// Every pixel fully covers what lies below: at full opacity it can be copied
   /// rather than blended, which is several times faster for a backdrop.
   bool opaque = false;
+  /// A picture of one colour throughout (a veil over the screen) keeps that
+  /// colour, premultiplied, and its size in place of its pixels: it is painted
+  /// as a fill.
+  std::optional<std::uint32_t> colour;
+  int colourWidth = 0, colourHeight = 0;
   Raster() = default;
   Raster(PixelImage p, int ox, int oy) : pixels(std::move(p)), offsetX(ox), offsetY(oy) {}
   std::size_t bytes() const { return pixels.bytes(); }
+  int width() const { return colour ? colourWidth : pixels.width(); }
+  int height() const { return colour ? colourHeight : pixels.height(); }
+  /// It came out: pixels, or a colour.
+  bool drawn() const { return colour || pixels; }
 };
 using RasterPtr = std::shared_ptr<const Raster>;
 

@@ -100,6 +100,29 @@ bool sealSeams(const PixelView& v) {
   return true;
 }
 
+/// Pictures from this size up are looked at for a single colour.
+constexpr long kOneColourArea = 256 * 256;
+
+/// A large picture of one colour throughout keeps that colour in place of its
+/// pixels: a veil over a 1920×1080 window is 8 MB less, and is painted as a fill.
+RasterPtr oneColour(RasterPtr r) {
+  if (!r || !r->pixels) return r;
+  PixelView v = r->pixels.view();
+  if (static_cast<long>(v.width) * v.height < kOneColourArea) return r;
+  const std::uint32_t first = v.at(0, 0);
+  for (int y = 0; y < v.height; ++y) {
+    const std::uint32_t* p = row(v, y);
+    for (int x = 0; x < v.width; ++x)
+      if (p[x] != first) return r;
+  }
+  auto out = std::make_shared<Raster>(PixelImage{}, r->offsetX, r->offsetY);
+  out->opaque = r->opaque;
+  out->colour = first;
+  out->colourWidth = v.width;
+  out->colourHeight = v.height;
+  return out;
+}
+
 RasterPtr finish(Canvas& c) {
   drawing().cairo_surface_flush(c.surface);
   bool opaque = sealSeams(c.pixels.view());
@@ -169,7 +192,7 @@ RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
   Canvas c;
   if (!openCanvas(c, doc.viewBox(), toPixels)) return nullptr;
   doc.draw(c.cr);
-  return finish(c);
+  return oneColour(finish(c));
 }
 
 RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, double fillAlpha,

@@ -23,6 +23,7 @@ std::string rasterizerVersion();
 
 /// The picture under the linear part of `toPixels` (its translation is ignored):
 /// the raster's offset says where its corner lies from the reference point.
+/// A large picture of one colour comes back as that colour (`Raster::colour`).
 RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels);
 
 /// The picture upright at scale (sx, sy), kept for turning and scaling later;
