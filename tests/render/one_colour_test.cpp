@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -130,24 +131,28 @@ TEST(OneColourPicture, AnOpaqueOneHidesWhatLiesBelowAndASeeThroughOneDoesNot) {
   char dirTemplate[] = "/tmp/golvix-colour-XXXXXX";
   ASSERT_NE(mkdtemp(dirTemplate), nullptr);
   const std::filesystem::path dir = dirTemplate;
+  // The real veil in other colours: each covers the whole window.
+  std::ifstream in(kArt / "main" / "veu.svg");
+  const std::string veil{std::istreambuf_iterator<char>(in), {}};
+  const std::string paint = R"(fill="#0E1F45" fill-opacity=".45")";
+  ASSERT_NE(veil.find(paint), std::string::npos);
   auto write = [&](const char* name, const char* fill) {
-    std::ofstream(dir / name)
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800\" height=\"600\" "
-           "viewBox=\"0 0 800 600\"><rect width=\"800\" height=\"600\" "
-        << fill << "/></svg>";
+    std::string svg = veil;
+    svg.replace(svg.find(paint), paint.size(), fill);
+    std::ofstream(dir / name) << svg;
     return SvgDocument::load(dir / name);
   };
-  // Each covers the whole window.
-  auto red = write("red.svg", "fill=\"#FF0000\"");
-  auto green = write("green.svg", "fill=\"#00FF00\"");
-  auto glass = write("glass.svg", "fill=\"#0000FF\" fill-opacity=\"0\"");
+  auto red = write("red.svg", R"(fill="#FF0000")");
+  auto green = write("green.svg", R"(fill="#00FF00")");
+  auto glass = write("glass.svg", R"(fill="#0000FF" fill-opacity="0")");
   ASSERT_TRUE(red && green && glass);
 
   TtfFonts fonts(std::filesystem::path(GOLVIX_DEFAULT_ASSETS) / "fonts", fontesDoJogo());
   Stage stage;
-  stage.add<Art>(red, red->viewBox());
+  stage.add<Art>(red, red->viewBox()).setPosition(400, 300);
   Art& top = stage.add<Art>(green, green->viewBox());
-  stage.add<Art>(glass, glass->viewBox());
+  top.setPosition(400, 300);
+  stage.add<Art>(glass, glass->viewBox()).setPosition(400, 300);
   Compositor compositor(fonts);
   PixelImage out(800, 600, false);
   compositor.draw(stage, out.view(), true);
