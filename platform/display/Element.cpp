@@ -10,9 +10,11 @@
 namespace platform {
 namespace {
 std::atomic<long> gLiveElements{0};
-}
+std::atomic<std::uint64_t> gSerials{0};
+}  // namespace
 
-Element::Element(ElementKind kind) : kind_(kind), alive_(std::make_shared<bool>(true)) {
+Element::Element(ElementKind kind)
+    : kind_(kind), alive_(std::make_shared<bool>(true)), serial_(++gSerials) {
   ++gLiveElements;
 }
 

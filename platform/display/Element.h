@@ -178,6 +178,9 @@ class Element {
   void setTrack(const Track* t) { track_ = t; }
 
   std::weak_ptr<bool> aliveToken() const { return alive_; }
+  /// Never the same for two elements of one run, even when one takes the
+  /// other's place in memory: what is kept about an element keys on this.
+  std::uint64_t serial() const { return serial_; }
   /// Elements alive in the process, for leak checks in tests.
   static long liveCount();
 
@@ -225,6 +228,7 @@ class Element {
   std::vector<std::unique_ptr<Element>> children_;
   std::unique_ptr<Behaviour> behaviour_;
   std::shared_ptr<bool> alive_;
+  std::uint64_t serial_;
 };
 
 template <class T>

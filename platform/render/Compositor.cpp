@@ -248,7 +248,7 @@ RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_
 
 void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affine& t, double a,
                             const PixelRect& clip) {
-  Memo& m = memo_[&e];
+  Memo& m = memoOf(e);
   if (m.doc == &doc && skipHidden(m, t, clip, a)) return;
   m.hidden = m.shown = false;
   m.hiddenBox = {};
@@ -311,7 +311,7 @@ void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affi
 }
 
 void Compositor::collectShape(const Shape& s, const Affine& t, double a, const PixelRect& clip) {
-  Memo& m = memo_[&s];
+  Memo& m = memoOf(s);
   m.frame = frameNo_;
   double params[5] = {s.width(), s.height(), s.radius(), s.fillAlpha(), a};
   bool unchanged = std::equal(params, params + 5, m.shape) && m.shapeFill == s.fill() &&
@@ -377,7 +377,7 @@ void Compositor::collect(const Element& e, const Affine& toPixels, double alpha,
 }
 
 void Compositor::collectText(const TextField& f, const Affine& t, double alpha, PixelRect clip) {
-  Memo& memo = memo_[&f];
+  Memo& memo = memoOf(f);
   memo.frame = frameNo_;
   if (memo.version == f.textVersion() && !f.focused() && skipHidden(memo, t, clip, alpha)) return;
   memo.hidden = memo.shown = false;
@@ -573,6 +573,17 @@ bool Compositor::skipHidden(Memo& m, const Affine& t, const PixelRect& clip, dou
   m.frame = frameNo_;
   skipped_.emplace_back(m.hiddenBox, items_.size());
   return true;
+}
+
+Compositor::Memo& Compositor::memoOf(const Element& e) {
+  Memo& m = memo_[&e];
+  // A new element in the memory of one that went since the last draw starts
+  // afresh: it is neither in motion nor showing the other's picture or text.
+  if (m.serial != e.serial()) {
+    m = Memo{};
+    m.serial = e.serial();
+  }
+  return m;
 }
 
 bool Compositor::gather(const Stage& stage, const Affine& toPixels, const PixelRect& content) {

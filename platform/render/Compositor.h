@@ -91,8 +91,9 @@ class Compositor {
   };
   /// What an element showed last frame, so that an unchanged one costs no lookups.
   struct Memo {
-    std::uint64_t frame = 0;  ///< the last draw that met it
-    Affine linear;            ///< its transform then
+    std::uint64_t serial = 0;  ///< the element's, against another in its place
+    std::uint64_t frame = 0;   ///< the last draw that met it
+    Affine linear;             ///< its transform then
     // Pictures: the raster last shown at rest and what it was drawn under, and
     // the upright drawing it moves from.
     const SvgDocument* doc = nullptr;
@@ -130,6 +131,8 @@ class Compositor {
   /// True when an element found hidden at the last draw is met unchanged: it
   /// adds nothing, and the draw checks that the cover still hides it.
   bool skipHidden(Memo& m, const Affine& t, const PixelRect& clip, double alpha);
+  /// What the element kept, or a fresh memo for an element met the first time.
+  Memo& memoOf(const Element& e);
   /// Collects the whole stage and fetches what shows; false when an element
   /// skipped as hidden is no longer under the cover.
   bool gather(const Stage& stage, const Affine& toPixels, const PixelRect& content);
