@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "game/Fontes.h"
 #include "platform/display/Art.h"
