@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "server/MaxPontos.h"
 #include "server/tests/PgCluster.h"
@@ -279,6 +283,27 @@ std::string fileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+/// `text` with every run of 64 or more lowercase hexadecimal digits (a keyed
+/// hash) made "<hash>", and how many there were. Five given digits turn up in
+/// a pair of such hashes by chance about once in ten thousand runs.
+std::pair<std::string, int> maskHashes(const std::string& text) {
+  auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  std::string out;
+  int count = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && hex(text[end])) ++end;
+    if (end - i >= 64) {
+      out += "<hash>";
+      ++count;
+    } else {
+      out.append(text, i, std::max(end, i + 1) - i);
+    }
+    i = std::max(end, i + 1);
+  }
+  return {out, count};
+}
+
 TEST_P(Protocol, NeverKeepsOrLogsTheEmailOrTheNumber) {
   const std::string email = "segredo.unico@escola.br";
   const std::string numero = "54321";
@@ -294,6 +319,9 @@ TEST_P(Protocol, NeverKeepsOrLogsTheEmailOrTheNumber) {
     stored = PgCluster::query(database_, "SELECT t::text FROM rank_entry t");
   }
   EXPECT_NE(stored.find("Ana"), std::string::npos);
+  int hashes = 0;
+  std::tie(stored, hashes) = maskHashes(stored);
+  EXPECT_GE(hashes, 2) << "the address and the number are kept as keyed hashes";
   for (const std::string& secret : {email, numero, percentEncode(email)}) {
     EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
     EXPECT_EQ(service->errors().find(secret), std::string::npos) << service->errors();
