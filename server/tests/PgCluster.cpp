@@ -15,7 +15,7 @@ namespace rank::test {
 namespace {
 
 std::string script() {
-  return std::string(GOLVIX_SOURCE_DIR) + "/tools/pg-scratch";
+  return GOLVIX_SOURCE_DIR "/tools/pg-scratch";
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(PlayerKeyFile, TwoNewKeysDiffer) {
 }
 
 TEST_F(PlayerKeyFile, RefusesAFileOthersCanRead) {
-  write(std::string(64, 'a') + "\n", 0644);
+  write(std::string(64, 'a').append("\n"), 0644);
   try {
     PlayerKey::loadOrCreate(path_);
     FAIL() << "a readable key was taken";

@@ -15,8 +15,8 @@ namespace {
 std::string runGame(const std::filesystem::path& data, const std::string& script) {
   auto file = data / "script.txt";
   std::ofstream(file) << script;
-  std::string cmd = std::string(GOLVIX_BINARY) + " --headless --data-dir '" + data.string() +
-                    "' --script '" + file.string() + "' 2>&1";
+  std::string cmd = GOLVIX_BINARY;
+  cmd += " --headless --data-dir '" + data.string() + "' --script '" + file.string() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return "";
   std::string out;

@@ -22,6 +22,14 @@ struct Modulo {
   std::vector<std::string> simbolos;
 };
 
+// Appended in place: GCC 12 can take `"literal" + std::to_string(n)` for a
+// write past the end of the string (a false warning, and -Werror).
+std::string numerado(const char* prefixo, int n) {
+  std::string nome = prefixo;
+  nome += std::to_string(n);
+  return nome;
+}
+
 std::vector<Modulo> modulosDoJogo() {
   std::vector<Modulo> m = {
       {"abertura", {}},
@@ -38,11 +46,9 @@ std::vector<Modulo> modulosDoJogo() {
     for (int f = 1; f <= 4; ++f) {
       Modulo fase{parte + "/" + parte + "_fase" + std::to_string(f), {}};
       if (n == 4 && f == 3)
-        for (int q = 11; q <= 30; ++q)
-          fase.simbolos.push_back("fase3_alternativa" + std::to_string(q));
+        for (int q = 11; q <= 30; ++q) fase.simbolos.push_back(numerado("fase3_alternativa", q));
       if (n == 4 && f == 4)
-        for (int q = 26; q <= 30; ++q)
-          fase.simbolos.push_back("fase4_alternativa" + std::to_string(q));
+        for (int q = 26; q <= 30; ++q) fase.simbolos.push_back(numerado("fase4_alternativa", q));
       m.push_back(fase);
     }
   }
