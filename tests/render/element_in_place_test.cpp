@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -20,6 +18,7 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/TtfFonts.h"
+#include "tests/support/PixelDifference.h"
 
 namespace golvix::test {
 namespace {
@@ -55,16 +54,6 @@ Element& backdrop(Element& screen, double scale) {
   return art;
 }
 
-int largestDifference(const PixelView& a, const PixelView& b) {
-  int most = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      for (int shift = 0; shift < 24; shift += 8)
-        most = std::max(most, std::abs(static_cast<int>((a.at(x, y) >> shift) & 0xFF) -
-                                       static_cast<int>((b.at(x, y) >> shift) & 0xFF)));
-  return most;
-}
-
 class ElementInPlace : public ::testing::TestWithParam<Swap> {
  protected:
   ElementInPlace()
@@ -92,7 +81,7 @@ TEST_P(ElementInPlace, IsDrawnAsItself) {
   PixelImage fresh(960, 720, false);
   Compositor first(fonts_);
   first.draw(stage, fresh.view(), true);
-  EXPECT_LE(largestDifference(shown.view(), fresh.view()), 1)
+  EXPECT_LE(channelDifference(shown.view(), fresh.view()), 1)
       << "the frame after the swap shows what a fresh draw of the stage shows";
   EXPECT_EQ(compositor.movingUse().bytes, 0u) << "nothing on the stage is in motion";
 }

@@ -25,6 +25,7 @@
 #include "platform/render/Rasterize.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/TtfFonts.h"
+#include "tests/support/PixelDifference.h"
 
 namespace golvix::test {
 namespace {
@@ -42,14 +43,6 @@ std::uint32_t blend(std::uint32_t over, std::uint32_t under, double alpha) {
     out |= static_cast<std::uint32_t>(std::lround(o + u * (1 - a))) << shift;
   }
   return out;
-}
-
-int difference(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                   static_cast<int>((b >> shift) & 0xFF)));
-  return most;
 }
 
 struct Fade {
@@ -114,7 +107,8 @@ TEST_P(OneColour, ShowsWhatItsPixelsWouldOverWhatLiesBelow) {
     int worst = 0;
     for (int y = 0; y < 600; y += 7)
       for (int x = 0; x < 800; x += 5)
-        worst = std::max(worst, difference(shown.view().at(x, y),
+        worst = std::max(worst,
+                         channelDifference(shown.view().at(x, y),
                                            blend(colour, under.view().at(x, y), GetParam().alpha)));
     EXPECT_LE(worst, 1) << "frame " << frame;
   }
