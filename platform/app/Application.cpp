@@ -21,6 +21,7 @@
 #include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/render/KeptPictures.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlProcess.h"
@@ -239,6 +240,10 @@ std::filesystem::path configFile(const std::string& programName) {
   return base.empty() ? base : base / programName / (programName + ".conf");
 }
 
+// Pictures kept on disk, packed: a whole part at 1920×1080 keeps in about
+// 3 MB, so this holds the whole game at several window sizes.
+constexpr std::size_t kKeptPicturesBudget = 64u << 20;
+
 std::filesystem::path cacheDir(const std::string& programName) {
   std::filesystem::path base = xdgBase("XDG_CACHE_HOME", ".cache");
   if (!base.empty()) return base / programName;
@@ -379,11 +384,16 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
   auto stage = [&](const char* what) {
     logDebug("start-up: ", what, " at ", (stageClock.now() - started) / 1000.0, " ms");
   };
+  // Pictures drawn from the vectors, kept for later screens and later starts.
+  std::unique_ptr<KeptPictures> keptPictures;
+  if (!o.headless)
+    keptPictures = std::make_unique<KeptPictures>(
+        cacheDir(name) / "pictures", drawnByStamp(assets / "fonts"), kKeptPicturesBudget);
   // The first screen is read and drawn on other threads while the window opens.
   // What it draws is kept for the next start, which then reads it instead.
   auto prewarm = std::make_unique<Prewarm>(
       assets, firstModule, o.headless ? 0 : o.width, o.headless ? 0 : o.height, o.keepAspect,
-      o.headless ? std::filesystem::path() : cacheDir(name) / "first-screen");
+      o.headless ? std::filesystem::path() : cacheDir(name) / "first-screen", keptPictures.get());
   startSdl();
 
   SystemClock systemClock;
@@ -415,6 +425,7 @@ int runApplication(int argc, char** argv, const ProgramInfo& program) {
                 << "\nRun it without a window: " << name << " --headless\n";
       return 1;
     }
+    window->compositor().setKept(keptPictures.get());
     window->setTitle(program.title.empty() ? name : program.title);
     if (o.width != 800 || o.height != 600) window->setSize(o.width, o.height);
     if (o.keepAspect) window->setKeepAspect(true, program.bandColour);

@@ -1,7 +1,5 @@
 #include "platform/app/Prewarm.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "platform/module/ModuleFile.h"
 #include "platform/module/ModuleLoader.h"
 #include "platform/render/Compositor.h"
+#include "platform/render/KeptPictures.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RasterFile.h"
 #include "platform/render/Rasterize.h"
@@ -75,27 +74,6 @@ std::string hex(std::uint64_t v) {
   return s;
 }
 
-/// A file's size and time of change, for what is too big to read at every start.
-std::string stamp(const std::filesystem::path& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return "none";
-  return std::to_string(st.st_size) + "@" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
-}
-
-/// What a kept picture depends on beyond its own file: the program that drew
-/// it and the fonts of artwork text (and the drawing libraries, once they are
-/// loaded). A new build or font draws every picture again.
-std::string programStamp(const std::filesystem::path& fontsDir) {
-  std::string s = "program " + stamp("/proc/self/exe") + "; fonts";
-  std::set<std::string> fonts;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec))
-    fonts.insert(entry.path().filename().string() + " " + stamp(entry.path()));
-  for (const auto& f : fonts) s += " " + f;
-  return s;
-}
-
 constexpr const char* kKeptExtension = ".raster";
 // One for the window, whatever its size: another size replaces it.
 constexpr const char* kFrameFile = "window.frame";
@@ -103,19 +81,20 @@ constexpr const char* kFrameFile = "window.frame";
 }  // namespace
 
 Prewarm::Prewarm(std::filesystem::path assets, std::string module, int width, int height,
-                 bool keepAspect, std::filesystem::path keptDir)
+                 bool keepAspect, std::filesystem::path keptDir, KeptPictures* kept)
     : assets_(std::filesystem::absolute(assets).lexically_normal()),
       module_(std::move(module)),
       width_(width),
       height_(height),
       keepAspect_(keepAspect),
-      keptDir_(std::move(keptDir)) {
+      keptDir_(std::move(keptDir)),
+      kept_(kept) {
   frameRead_ = width_ <= 0 || keptDir_.empty();
   // As the compositor places the stage, so that what is drawn here is found there.
   double fx = width / 800.0, fy = height / 600.0, s = std::min(fx, fy);
   toWindow_ = keepAspect ? Affine::scale(s, s) : Affine::scale(fx, fy);
   reader_ = std::thread([this] { read(); });
-  if (width_ > 0) drawer_ = std::thread([this] { draw(true); });
+  if (width_ > 0) drawer_ = std::thread([this] { draw(drawerFonts_); });
 }
 
 Prewarm::~Prewarm() {
@@ -136,7 +115,8 @@ void Prewarm::read() {
   const std::filesystem::path file = assets_ / (module_ + ".json");
   // A file missing or unreadable reads as empty, which the parse refuses.
   const std::string text = readBytes(file);
-  const std::string program = keptDir_.empty() ? "" : programStamp(assets_ / "fonts");
+  // What draws the pictures, told without loading the drawing libraries.
+  const std::string program = frameRead_ ? "" : drawnByStamp(assets_ / "fonts");
   if (!frameRead_) {
     // First of all: the window may show it as soon as it opens.
     KeptFrame frame;
@@ -159,26 +139,15 @@ void Prewarm::read() {
     std::unique_lock<std::mutex> guard(lock_);
     if (frame_.kept) more_.wait(guard, [this] { return stop_ || windowReady_; });
   }
-  const std::string drawing = keptDir_.empty() ? "" : program + "; " + rasterizerVersion();
   SvgDocument::registerFonts(assets_ / "fonts");
-  readerFonts_ = SvgDocument::shareTextFonts(nullptr);
   std::string error;
-  std::set<std::string> keptNames;  // the files this module keeps at this size
   auto resolve = [&](const std::filesystem::path& f) -> std::shared_ptr<const SvgDocument> {
     auto it = svgs_.find(f);
     if (it != svgs_.end()) return it->second;
     auto doc = SvgDocument::load(f);
     svgs_.emplace(f, doc);
     if (doc && width_ > 0) {
-      Job job{doc.get(), Compositor::artKey(*doc, toWindow_), {}, {}};
-      if (!keptDir_.empty()) {
-        // The picture's own bytes, so that a changed file is never shown as it was.
-        std::string bytes = readBytes(f);
-        std::string kept = job.key + "; file " + hex(fingerprint(bytes)) + "; " + drawing;
-        job.kept = keptDir_ / (hex(fingerprint(kept)) + kKeptExtension);
-        keptNames.insert(job.kept.filename().string());
-        job.keptKey = std::move(kept);
-      }
+      Job job{doc.get(), Compositor::artKey(*doc, toWindow_), Compositor::keptKey(*doc, toWindow_)};
       std::lock_guard<std::mutex> guard(lock_);
       toDraw_.push_back(std::move(job));
       more_.notify_all();
@@ -194,15 +163,15 @@ void Prewarm::read() {
     if (!data_) toDraw_.clear();
   }
   more_.notify_all();
-  if (data_ && !keptDir_.empty()) forgetOthers(keptNames);
-  if (data_) draw(false);
+  if (!keptDir_.empty()) forgetPictures();
+  if (data_) draw(readerFonts_);
 }
 
-void Prewarm::forgetOthers(const std::set<std::string>& keep) {
-  // What another size or an older build kept: one start's worth stays on disk.
+void Prewarm::forgetPictures() {
+  // Pictures an older build kept beside the frame: they are kept with all the
+  // others now.
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(keptDir_, ec)) {
-    std::string name = entry.path().filename().string();
     bool kept = entry.path().extension() == kKeptExtension;
     bool part = entry.path().extension() == ".part";
     if (part) {
@@ -212,11 +181,11 @@ void Prewarm::forgetOthers(const std::set<std::string>& keep) {
                  std::filesystem::last_write_time(entry.path(), old);
       if (old || age < std::chrono::minutes(10)) continue;
     }
-    if ((kept && !keep.count(name)) || part) std::filesystem::remove(entry.path(), ec);
+    if (kept || part) std::filesystem::remove(entry.path(), ec);
   }
 }
 
-void Prewarm::draw(bool ownFonts) {
+void Prewarm::draw(void*& fonts) {
   for (;;) {
     Job job;
     {
@@ -234,17 +203,13 @@ void Prewarm::draw(bool ownFonts) {
       ++drawing_;
     }
     RasterPtr r;
-    if (!job.kept.empty()) r = readRasterFile(job.kept, job.keptKey);
+    if (kept_) r = kept_->find(job.keptKey);
     if (!r) {
-      // Text in artwork keeps its fonts per thread: the drawer has fonts of its own.
-      if (ownFonts && !drawerFonts_) drawerFonts_ = SvgDocument::shareTextFonts(nullptr);
+      // Text in artwork keeps its fonts per thread, made when the thread first
+      // draws: a start whose pictures are all kept loads no drawing library.
+      if (!fonts) fonts = SvgDocument::shareTextFonts(nullptr);
       r = rasterizeSvg(*job.doc, toWindow_);
-      if (r && !job.kept.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(keptDir_, ec);
-        // Not kept (a full disk, a read-only home) only means drawing it again next time.
-        writeRasterFile(job.kept, job.keptKey, *r);
-      }
+      if (kept_) kept_->keep(job.keptKey, r);
     }
     {
       std::lock_guard<std::mutex> guard(lock_);

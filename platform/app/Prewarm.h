@@ -22,6 +22,7 @@
 namespace platform {
 
 class Compositor;
+class KeptPictures;
 class ModuleLoader;
 struct ModuleData;
 class SvgDocument;
@@ -46,10 +47,11 @@ class Prewarm {
  public:
   /// Draws for a window of width × height (nothing when width is 0), the
   /// stage stretched to fill it or, with `keepAspect`, at its own shape.
-  /// With `keptDir`, what is drawn is kept there for the next start, and read
-  /// back from there instead of drawn when it is still as it was.
+  /// With `keptDir`, the first frame shown is kept there for the next start;
+  /// with `kept`, pictures are looked for there before they are drawn, and
+  /// kept there once drawn.
   Prewarm(std::filesystem::path assets, std::string module, int width, int height, bool keepAspect,
-          std::filesystem::path keptDir = {});
+          std::filesystem::path keptDir = {}, KeptPictures* kept = nullptr);
   ~Prewarm();
   Prewarm(const Prewarm&) = delete;
   Prewarm& operator=(const Prewarm&) = delete;
@@ -72,17 +74,17 @@ class Prewarm {
  private:
   void read();
   /// Draws what has been read, largest first, until told to stop or all is
-  /// drawn; `ownFonts` on a thread that has no fonts for artwork text yet.
-  void draw(bool ownFonts);
+  /// drawn; `fonts` are the thread's own for artwork text, made when it first
+  /// draws from the vectors.
+  void draw(void*& fonts);
   void finish();
-  /// Removes the kept pictures not named in `keep`.
-  void forgetOthers(const std::set<std::string>& keep);
+  /// Removes the pictures older builds kept beside the frame.
+  void forgetPictures();
 
   struct Job {
     const SvgDocument* doc = nullptr;
-    std::string key;             ///< the compositor's
-    std::filesystem::path kept;  ///< where it is kept on disk, or empty
-    std::string keptKey;         ///< what the kept file must have been drawn under
+    std::string key;      ///< the compositor's
+    std::string keptKey;  ///< what it is kept on disk under
   };
 
   std::filesystem::path assets_;
@@ -96,6 +98,7 @@ class Prewarm {
   std::mutex lock_;
   std::condition_variable more_;
   std::filesystem::path keptDir_;
+  KeptPictures* kept_;
   std::vector<Job> toDraw_;  ///< read, not yet drawn
   std::vector<std::pair<std::string, RasterPtr>> rasters_;
   bool allRead_ = false;

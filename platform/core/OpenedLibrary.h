@@ -4,6 +4,7 @@
 // every start, with all the libraries it needs in turn. It stays open until
 // the process ends.
 
+#include <atomic>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -53,10 +54,13 @@ class OpenedOnce {
       OpenedLibrary so(names_);
       failure_ = so.ok() ? bind_(so, table_) : what_ + " is not installed: " + so.error();
       ok_ = failure_.empty();
+      tried_.store(true, std::memory_order_release);
     });
     if (!ok_ && error) *error = failure_;
     return ok_ ? &table_ : nullptr;
   }
+  /// Whether some thread has opened it (or tried to), without opening it.
+  bool tried() const { return tried_.load(std::memory_order_acquire); }
 
  private:
   std::string what_;
@@ -65,6 +69,7 @@ class OpenedOnce {
   std::once_flag once_;
   T table_{};
   bool ok_ = false;
+  std::atomic<bool> tried_{false};
   std::string failure_;
 };
 

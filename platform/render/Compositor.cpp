@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "platform/core/Log.h"
 #include "platform/display/Art.h"
 #include "platform/display/Shape.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/render/DamageBoxes.h"
+#include "platform/render/KeptPictures.h"
 #include "platform/render/Rasterize.h"
 #include "platform/render/Resample.h"
 #include "platform/render/SvgDocument.h"
@@ -184,6 +186,34 @@ void Compositor::addPending(const void* el, Memo& m, const Pending& p, PixelRect
   items_.push_back(std::move(it));
 }
 
+std::string Compositor::contentKey(const SvgDocument& doc) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(doc.content()));
+  return buf;
+}
+
+template <class Draw>
+RasterPtr Compositor::drawOrFind(const std::string& keptKey, Draw draw) {
+  auto t0 = Clock::now();
+  RasterPtr r = kept_ ? kept_->find(keptKey) : nullptr;
+  if (r) {
+    if (current_) current_->readMs += msSince(t0);
+    return r;
+  }
+  r = draw();
+  if (kept_) logDebug("drawn from the vectors: ", keptKey);
+  if (current_) {
+    ++current_->rasterised;
+    current_->rasterMs += msSince(t0);
+  }
+  if (kept_) kept_->keep(keptKey, r);
+  return r;
+}
+
+std::string Compositor::keptKey(const SvgDocument& doc, const Affine& t) {
+  return "svg:" + contentKey(doc) + "|" + linearKey(t);
+}
+
 std::string Compositor::artKey(const SvgDocument& doc, const Affine& t) {
   return "svg:" + doc.file().string() + "|" + linearKey(t);
 }
@@ -222,13 +252,8 @@ RasterPtr Compositor::upright(const SvgDocument& doc, double bx, double by) {
   std::string key = "up:" + doc.file().string() + buf;
   RasterPtr up = moving_.get(key);
   if (!up) {
-    auto t0 = Clock::now();
-    up = rasterizeUpright(doc, bx, by);
+    up = drawOrFind("up:" + contentKey(doc) + buf, [&] { return rasterizeUpright(doc, bx, by); });
     moving_.put(key, up);
-    if (current_) {
-      ++current_->rasterised;
-      current_->rasterMs += msSince(t0);
-    }
   }
   return up;
 }
@@ -241,7 +266,8 @@ RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_
                 fillAlpha, stroke ? 1 : 0, stroke ? *stroke : 0, strokeWidth);
   std::string key = buf + linearKey(t);
   if (auto r = still_.get(key)) return r;
-  auto r = rasterizeRect(w, h, radius, fill, fillAlpha, stroke, strokeWidth, t);
+  auto r = drawOrFind(
+      key, [&] { return rasterizeRect(w, h, radius, fill, fillAlpha, stroke, strokeWidth, t); });
   still_.put(key, r);
   return r;
 }
@@ -506,12 +532,7 @@ bool Compositor::resolvePending(Item& it) {
   std::string key = artKey(*p.doc, p.use);
   RasterPtr r = still_.get(key);
   if (!r) {
-    auto t0 = Clock::now();
-    r = rasterizeSvg(*p.doc, p.use);
-    if (current_) {
-      ++current_->rasterised;
-      current_->rasterMs += msSince(t0);
-    }
+    r = drawOrFind(keptKey(*p.doc, p.use), [&] { return rasterizeSvg(*p.doc, p.use); });
     still_.put(key, r);
   }
   m.raster = r;

@@ -21,6 +21,7 @@ class TextField;
 class Shape;
 class TextDrawer;
 class SvgDocument;
+class KeptPictures;
 
 class Compositor {
  public:
@@ -34,6 +35,7 @@ class Compositor {
     int items = 0;        ///< pictures on the display list
     int rasterised = 0;   ///< pictures drawn from vector data this frame
     double rasterMs = 0;  ///< time spent drawing them
+    double readMs = 0;    ///< time spent reading kept pictures back
   };
   /// Brings `target` (opaque RGB pixels) up to date with the stage. Nothing is
   /// drawn when nothing changed; `full` forces a whole redraw (a new or
@@ -55,10 +57,15 @@ class Compositor {
   CacheUse textUse() const { return text_.use(); }
   /// Pictures in motion: upright drawings and their turned copies.
   CacheUse movingUse() const { return moving_.use(); }
+  /// Where pictures drawn from the vectors are kept and looked for before
+  /// drawing, or null; it must outlive the compositor's draws.
+  void setKept(KeptPictures* kept) { kept_ = kept; }
   /// Pictures drawn ahead of time (on another thread) for a target of w × h.
   void adopt(int w, int h, const std::string& key, RasterPtr raster);
   /// The cache key of a picture drawn at rest under `toPixels`.
   static std::string artKey(const SvgDocument& doc, const Affine& toPixels);
+  /// What that picture is kept on disk under (KeptPictures).
+  static std::string keptKey(const SvgDocument& doc, const Affine& toPixels);
 
  private:
   struct Memo;
@@ -154,6 +161,11 @@ class Compositor {
   std::optional<std::pair<PixelRect, std::size_t>> resolve(const PixelRect& content);
   bool resolvePending(Item& it);
   RasterPtr upright(const SvgDocument& doc, double bandX, double bandY);
+  /// A kept file's key for the document's bytes, wherever the file lies.
+  static std::string contentKey(const SvgDocument& doc);
+  /// The picture kept under `keptKey`, or drawn by `draw` and kept.
+  template <class Draw>
+  RasterPtr drawOrFind(const std::string& keptKey, Draw draw);
   void resetCaches();
   RasterPtr rectRaster(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                        std::optional<std::uint32_t> stroke, double strokeWidth, const Affine& t);
@@ -163,6 +175,7 @@ class Compositor {
   pixman_image_t* opacityMask(std::uint8_t alpha);
 
   TextDrawer& fonts_;
+  KeptPictures* kept_ = nullptr;
   RasterCache still_;
   RasterCache text_;
   RasterCache moving_;

@@ -1,4 +1,5 @@
 #include "platform/render/DrawingLibrary.h"
+#include "platform/render/Rasterize.h"
 
 #include <mutex>
 
@@ -7,7 +8,9 @@
 
 namespace platform {
 
-const DrawingLibrary* drawingLibrary(std::string* error) {
+namespace {
+
+OpenedOnce<DrawingLibrary>& opened() {
   // librsvg's own dependencies (cairo, GLib, Pango, fontconfig) are searched
   // through it: they are the ones it draws with.
   static OpenedOnce<DrawingLibrary> drawing(
@@ -20,16 +23,20 @@ const DrawingLibrary* drawingLibrary(std::string* error) {
         all &= so.bind(lib.objectRef, "g_object_ref");
         all &= so.bind(lib.pango_cairo_font_map_new, "pango_cairo_font_map_new");
         all &= so.bind(lib.pango_cairo_font_map_set_default, "pango_cairo_font_map_set_default");
-        const char* versions[] = {"rsvg_major_version", "rsvg_minor_version", "rsvg_micro_version"};
-        for (int i = 0; i < 3; ++i) {
-          const guint* v = nullptr;
-          all &= so.bind(v, versions[i]);
-          if (v) lib.rsvgVersion[i] = *v;
-        }
         return all ? "" : "librsvg or a library it needs is too old: a function is missing";
       });
+  return drawing;
+}
+
+}  // namespace
+
+bool drawingLibraryOpen() {
+  return opened().tried();
+}
+
+const DrawingLibrary* drawingLibrary(std::string* error) {
   std::string why;
-  const DrawingLibrary* lib = drawing.get(&why);
+  const DrawingLibrary* lib = opened().get(&why);
   if (!lib) {
     static std::once_flag said;
     std::call_once(said, [&why] { logError("cannot draw pictures: ", why); });

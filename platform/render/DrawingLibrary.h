@@ -53,7 +53,6 @@ namespace platform {
   X(cairo_surface_set_device_scale)           \
   X(cairo_surface_status)                     \
   X(cairo_surface_write_to_png)               \
-  X(cairo_version_string)                     \
   X(FcConfigAppFontAddFile)                   \
   X(FcConfigCreate)                           \
   X(FcConfigDestroy)                          \
@@ -68,7 +67,6 @@ struct DrawingLibrary {
   /// Pango's own, for the fonts of artwork text (no Pango headers needed).
   void* (*pango_cairo_font_map_new)() = nullptr;
   void (*pango_cairo_font_map_set_default)(void*) = nullptr;
-  unsigned rsvgVersion[3] = {0, 0, 0};
 };
 
 /// The libraries, opened once, on whichever thread first asks; null (with the

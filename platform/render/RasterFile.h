@@ -1,6 +1,6 @@
 #pragma once
-// Drawn pictures kept on disk between runs, so that a start does not draw its
-// first screen from the vectors again. Each file holds one raster and the key
+// Drawn pictures kept on disk between runs, so that a start does not draw
+// them from the vectors again. Each file holds one raster, packed, and the key
 // it was drawn under; a file that is short, damaged or of another key reads as
 // nothing, and the picture is drawn as if there were no file.
 

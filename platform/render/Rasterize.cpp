@@ -1,9 +1,13 @@
 #include "platform/render/Rasterize.h"
 
+#include <dlfcn.h>
 #include <pixman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/render/DrawingLibrary.h"
@@ -165,20 +169,33 @@ RasterPtr transformUpright(const Raster& src, double upSx, double upSy, const Re
   return finish(c);
 }
 
-std::string rasterizerVersion() {
-  const DrawingLibrary* dl = drawingLibrary();
-  if (!dl) return "no drawing library";
-  std::string v = "librsvg ";
-  v.append(std::to_string(dl->rsvgVersion[0]))
-      .append(".")
-      .append(std::to_string(dl->rsvgVersion[1]))
-      .append(".")
-      .append(std::to_string(dl->rsvgVersion[2]))
-      .append(", cairo ")
-      .append(dl->cairo_version_string())
-      .append(", pixman ")
-      .append(pixman_version_string());
-  return v;
+std::string drawingFilesStamp() {
+  // The drawing libraries sit beside pixman, which is linked and so already
+  // loaded: its own file tells the folder.
+  Dl_info info{};
+  std::filesystem::path dir;
+  if (::dladdr(reinterpret_cast<void*>(&pixman_version_string), &info) && info.dli_fname)
+    dir = std::filesystem::path(info.dli_fname).parent_path();
+  std::string s = "pixman " + std::string(pixman_version_string());
+  if (const char* path = std::getenv("LD_LIBRARY_PATH")) s.append("; search ").append(path);
+  for (const char* name : {"librsvg-2.so.2", "libcairo.so.2", "libpango-1.0.so.0",
+                           "libpangocairo-1.0.so.0", "libpangoft2-1.0.so.0", "libfontconfig.so.1",
+                           "libfreetype.so.6", "libharfbuzz.so.0", "libxml2.so.2"}) {
+    struct stat st {};
+    s.append("; ").append(name).append(" ");
+    if (dir.empty() || ::stat((dir / name).c_str(), &st) != 0) {
+      s.append("?");
+      continue;
+    }
+    s.append(std::to_string(st.st_size))
+        .append("@")
+        .append(std::to_string(st.st_mtim.tv_sec))
+        .append(".")
+        .append(std::to_string(st.st_mtim.tv_nsec))
+        .append(" #")
+        .append(std::to_string(st.st_ino));
+  }
+  return s;
 }
 
 RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels) {
@@ -231,24 +248,35 @@ RasterPtr rasterizeRect(double w, double h, double radius, std::uint32_t fill, d
 }
 
 PixelImage stretchImage(const PixelImage& src, int w, int h) {
+  // pixman alone (no drawing library): text stretched with an uneven window
+  // must not load librsvg on a start whose pictures are all kept.
   PixelImage out(w, h, src.hasAlpha());
   PixelView from = src.view(), to = out.view();
-  if (!out || !from.pixels || !drawingLibrary()) return out;
-  cairo_format_t format = src.hasAlpha() ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-  cairo_surface_t* s = drawing().cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(from.pixels), format, from.width, from.height, from.stride);
-  cairo_surface_t* d = drawing().cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(to.pixels), format, to.width, to.height, to.stride);
-  cairo_t* cr = drawing().cairo_create(d);
-  drawing().cairo_scale(cr, static_cast<double>(w) / from.width,
-                        static_cast<double>(h) / from.height);
-  drawing().cairo_set_source_surface(cr, s, 0, 0);
-  drawing().cairo_pattern_set_filter(drawing().cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  drawing().cairo_paint(cr);
-  drawing().cairo_destroy(cr);
-  drawing().cairo_surface_flush(d);
-  drawing().cairo_surface_destroy(d);
-  drawing().cairo_surface_destroy(s);
+  if (!out || !from.pixels || from.width <= 0 || from.height <= 0) return out;
+  pixman_format_code_t format = src.hasAlpha() ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
+  pixman_image_t* s =
+      pixman_image_create_bits(format, from.width, from.height, from.pixels, from.stride);
+  pixman_image_t* d = pixman_image_create_bits(format, to.width, to.height, to.pixels, to.stride);
+  double kx = static_cast<double>(from.width) / w, ky = static_cast<double>(from.height) / h;
+  pixman_transform_t t;
+  pixman_transform_init_scale(&t, pixman_double_to_fixed(kx), pixman_double_to_fixed(ky));
+  pixman_image_set_transform(s, &t);
+  pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
+  if (kx > 1 / 0.75 || ky > 1 / 0.75) {
+    // Shrunk by more than a quarter: every source pixel counts, as cairo's
+    // good filter does, rather than two in each direction.
+    int n = 0;
+    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+        &n, pixman_double_to_fixed(std::max(kx, 1.0)), pixman_double_to_fixed(std::max(ky, 1.0)),
+        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+    pixman_image_set_filter(s, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+    std::free(params);
+  } else {
+    pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  }
+  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, w, h);
+  pixman_image_unref(d);
+  pixman_image_unref(s);
   return out;
 }
 

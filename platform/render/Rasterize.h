@@ -17,9 +17,13 @@ class SvgDocument;
 /// reference point: where a raster of it lies and how big it is.
 PixelRect rasterBox(const Rect& local, const Affine& t);
 
-/// The libraries that draw, with their versions: pictures kept from another
-/// version may differ by a pixel.
-std::string rasterizerVersion();
+/// The libraries that draw, told by their files (size, time, inode) without
+/// loading them: pictures kept from another version may differ by a pixel, and
+/// a start whose pictures are all kept never loads them.
+std::string drawingFilesStamp();
+
+/// Whether the drawing libraries have been loaded (or tried), without loading them.
+bool drawingLibraryOpen();
 
 /// The picture under the linear part of `toPixels` (its translation is ignored):
 /// the raster's offset says where its corner lies from the reference point.

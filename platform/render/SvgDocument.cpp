@@ -1,10 +1,18 @@
 #include "platform/render/SvgDocument.h"
 
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <list>
+#include <locale>
 #include <mutex>
+#include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/render/DrawingLibrary.h"
+#include "platform/render/RasterFile.h"
+#include "platform/render/Rasterize.h"
 
 namespace platform {
 
@@ -25,7 +33,43 @@ Parsed& parsed() {
   return *p;
 }
 
+// The folder of the game's fonts for artwork text, applied when the drawing
+// libraries are first needed: a start that draws nothing never loads them.
+struct ArtFonts {
+  std::mutex lock;
+  std::filesystem::path dir;
+  bool applied = false;
+};
+
+ArtFonts& artFonts() {
+  static ArtFonts* f = new ArtFonts;
+  return *f;
+}
+
+void applyArtFonts() {
+  ArtFonts& f = artFonts();
+  std::lock_guard<std::mutex> guard(f.lock);
+  if (f.applied || f.dir.empty()) return;
+  f.applied = true;
+  // The artwork uses the game's own fonts only: a configuration of just those
+  // starts faster and smaller than the system's, and looks the same everywhere.
+  FcConfig* config = drawing().FcConfigCreate();
+  if (!config) return;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir, ec)) {
+    auto ext = entry.path().extension().string();
+    if (ext != ".ttf" && ext != ".otf") continue;
+    auto p = entry.path().string();
+    if (!drawing().FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(p.c_str())))
+      logWarn("cannot add font ", p);
+  }
+  if (!drawing().FcConfigSetCurrent(config)) logWarn("cannot use the game's fonts for artwork");
+  drawing().FcConfigDestroy(config);  // the current configuration keeps its own reference
+}
+
 RsvgHandle* parse(const std::filesystem::path& file, std::string* error) {
+  if (!drawingLibrary(error)) return nullptr;
+  applyArtFonts();
   GError* err = nullptr;
   RsvgHandle* h = drawing().rsvg_handle_new_from_file(file.c_str(), &err);
   if (!h && error) *error = err ? err->message : "cannot read";
@@ -35,8 +79,79 @@ RsvgHandle* parse(const std::filesystem::path& file, std::string* error) {
 
 }  // namespace
 
+std::optional<Rect> statedViewBox(std::string_view text) {
+  // Past the XML declaration, comments and a doctype to the root's start tag.
+  std::size_t at = 0;
+  for (;;) {
+    at = text.find('<', at);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view rest = text.substr(at);
+    if (rest.substr(0, 4) == "<!--") {
+      at = text.find("-->", at);
+      if (at == std::string_view::npos) return std::nullopt;
+      continue;
+    }
+    if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!") {
+      ++at;
+      continue;
+    }
+    break;
+  }
+  std::string_view tag = text.substr(at);
+  if (tag.substr(0, 4) != "<svg" || tag.size() < 5 ||
+      !std::isspace(static_cast<unsigned char>(tag[4])))
+    return std::nullopt;
+  // The start tag's attributes, quotes honoured: a '>' inside a value ends nothing.
+  std::size_t i = 4;
+  while (i < tag.size() && tag[i] != '>') {
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    std::size_t nameAt = i;
+    while (i < tag.size() && tag[i] != '=' && tag[i] != '>' &&
+           !std::isspace(static_cast<unsigned char>(tag[i])))
+      ++i;
+    std::string_view name = tag.substr(nameAt, i - nameAt);
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || tag[i] != '=') {
+      if (name.empty() && i < tag.size() && tag[i] != '>') ++i;
+      continue;
+    }
+    ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+    char quote = tag[i++];
+    std::size_t end = tag.find(quote, i);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string value(tag.substr(i, end - i));
+    i = end + 1;
+    if (name != "viewBox") continue;
+    for (char& c : value)
+      if (c == ',') c = ' ';
+    std::istringstream in(value);
+    in.imbue(std::locale::classic());
+    double v[4];
+    for (double& x : v)
+      if (!(in >> x) || !std::isfinite(x)) return std::nullopt;
+    std::string more;
+    if (in >> more || v[2] <= 0 || v[3] <= 0) return std::nullopt;
+    return Rect{v[0], v[1], v[2], v[3]};
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path& file,
                                                      std::string* error) {
+  std::ifstream in(file, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    if (error) *error = "cannot read " + file.string();
+    return nullptr;
+  }
+  // Most pictures state their extent at the top: then nothing is parsed until
+  // one has to be drawn, which a start whose pictures are all kept never does.
+  if (auto box = statedViewBox(text))
+    return std::shared_ptr<const SvgDocument>(
+        new SvgDocument(*box, file, text.size(), fingerprint(text)));
   if (!drawingLibrary(error)) return nullptr;
   RsvgHandle* h = parse(file, error);
   if (!h) return nullptr;
@@ -58,9 +173,8 @@ std::shared_ptr<const SvgDocument> SvgDocument::load(const std::filesystem::path
     drawing().g_object_unref(h);
     return nullptr;
   }
-  std::error_code ec;
-  std::size_t bytes = std::filesystem::file_size(file, ec);
-  std::shared_ptr<const SvgDocument> doc(new SvgDocument(box, file, ec ? 4096 : bytes));
+  std::shared_ptr<const SvgDocument> doc(
+      new SvgDocument(box, file, text.size(), fingerprint(text)));
   std::lock_guard<std::mutex> guard(parsed().lock);
   doc->touch(h);  // about to be drawn, most likely
   return doc;
@@ -133,21 +247,15 @@ bool SvgDocument::draw(cairo_t* cr) const {
 }
 
 void SvgDocument::registerFonts(const std::filesystem::path& fontsDir) {
-  // The artwork uses the game's own fonts only: a configuration of just those
-  // starts faster and smaller than the system's, and looks the same everywhere.
-  if (!drawingLibrary()) return;
-  FcConfig* config = drawing().FcConfigCreate();
-  if (!config) return;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(fontsDir, ec)) {
-    auto ext = entry.path().extension().string();
-    if (ext != ".ttf" && ext != ".otf") continue;
-    auto p = entry.path().string();
-    if (!drawing().FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(p.c_str())))
-      logWarn("cannot add font ", p);
+  {
+    ArtFonts& f = artFonts();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (f.dir == fontsDir) return;
+    f.dir = fontsDir;
+    f.applied = false;
   }
-  if (!drawing().FcConfigSetCurrent(config)) logWarn("cannot use the game's fonts for artwork");
-  drawing().FcConfigDestroy(config);  // the current configuration keeps its own reference
+  // Already drawing: from now on. Otherwise with the first picture drawn.
+  if (drawingLibraryOpen()) applyArtFonts();
 }
 void* SvgDocument::shareTextFonts(void* fonts) {
   // librsvg draws text with Pango, which keeps a font map per thread.

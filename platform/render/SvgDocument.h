@@ -1,12 +1,16 @@
 #pragma once
-// One SVG file, shared by every element that shows it. Its parsed form is
-// kept only while it is among the documents drawn lately: drawn pictures are
-// cached, and a parsed document holds some twenty times its file's size.
+// One SVG file, shared by every element that shows it. It is parsed only when
+// it is drawn, and its parsed form is kept only while it is among the
+// documents drawn lately: drawn pictures are cached, and a parsed document
+// holds some twenty times its file's size.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/display/Geometry.h"
 
@@ -27,6 +31,8 @@ class SvgDocument {
   /// The picture's extent in its own units; (0, 0) is the reference point.
   Rect viewBox() const { return viewBox_; }
   const std::filesystem::path& file() const { return file_; }
+  /// A fingerprint of the file's bytes as read: a changed file differs.
+  std::uint64_t content() const { return content_; }
   /// Draws the picture with cr's current transform mapping its units to pixels,
   /// reading the file again when its parsed form was let go. Two threads may
   /// draw two documents at once, never one document.
@@ -34,7 +40,8 @@ class SvgDocument {
   /// How many documents are kept parsed now, for tests.
   static std::size_t parsedCount();
 
-  /// Makes the game's own font files usable by SVG text. Call before drawing.
+  /// Makes the game's own font files usable by SVG text, from the first
+  /// picture drawn (or at once, when pictures are being drawn).
   static void registerFonts(const std::filesystem::path& fontsDir);
   /// Text in artwork keeps its fonts per thread. With null: gives this thread
   /// fonts of its own and returns a handle to them; with a handle: this thread
@@ -43,8 +50,8 @@ class SvgDocument {
   static void* shareTextFonts(void* fonts);
 
  private:
-  SvgDocument(Rect viewBox, std::filesystem::path file, std::size_t bytes)
-      : viewBox_(viewBox), file_(std::move(file)), bytes_(bytes) {}
+  SvgDocument(Rect viewBox, std::filesystem::path file, std::size_t bytes, std::uint64_t content)
+      : viewBox_(viewBox), file_(std::move(file)), bytes_(bytes), content_(content) {}
   /// Makes this the document drawn last, letting go of the least recent
   /// parsed ones beyond the budget. Called with the lock held.
   void touch(RsvgHandle* handle) const;
@@ -52,6 +59,12 @@ class SvgDocument {
   Rect viewBox_;
   std::filesystem::path file_;
   std::size_t bytes_;
+  std::uint64_t content_;
 };
+
+/// The extent an SVG text's root element states in its viewBox attribute;
+/// nothing when it states none or one that cannot be read here, and the
+/// document must be parsed to know.
+std::optional<Rect> statedViewBox(std::string_view text);
 
 }  // namespace platform

@@ -1,7 +1,8 @@
-// The first screen drawn while the window opens is kept on disk, and the next
-// start reads it back instead of drawing it: the same frame either way, and
-// never a picture that no longer matches its file, its size or the program.
-// The first frame itself is kept too, for the next start to show at once.
+// The first screen drawn while the window opens is kept on disk with the other
+// pictures, and the next start reads it back instead of drawing it: the same
+// frame either way, and never a picture that no longer matches its file, its
+// size or the program. The first frame itself is kept too, beside them, for
+// the next start to show at once.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,12 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/Fontes.h"
 #include "platform/app/Prewarm.h"
 #include "platform/render/Compositor.h"
+#include "platform/render/KeptPictures.h"
 #include "platform/render/PixelImage.h"
 #include "platform/sdl/TtfFonts.h"
 #include "tests/support/AssetCopy.h"
@@ -26,12 +29,21 @@ namespace {
 using namespace platform;
 namespace fs = std::filesystem;
 
-/// Each kept file by name, with the inode it has now: writing a file again
+/// As the program lays out its cache: the first frame in one folder, the
+/// pictures in another.
+fs::path frameDir(const fs::path& kept) {
+  return kept.empty() ? kept : kept / "first-screen";
+}
+fs::path picturesDir(const fs::path& kept) {
+  return kept / "pictures";
+}
+
+/// Each kept picture by name, with the inode it has now: writing a file again
 /// gives it a new one.
-std::map<std::string, ino_t> keptFiles(const fs::path& dir) {
+std::map<std::string, ino_t> keptFiles(const fs::path& kept) {
   std::map<std::string, ino_t> files;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
+  for (const auto& e : fs::directory_iterator(picturesDir(kept), ec)) {
     struct stat st {};
     ::stat(e.path().c_str(), &st);
     files[e.path().filename().string()] = st.st_ino;
@@ -39,11 +51,11 @@ std::map<std::string, ino_t> keptFiles(const fs::path& dir) {
   return files;
 }
 
-/// The largest kept file: the backdrop.
-fs::path largest(const fs::path& dir) {
+/// The largest kept picture: the backdrop.
+fs::path largest(const fs::path& kept) {
   fs::path best;
   std::uintmax_t size = 0;
-  for (const auto& e : fs::directory_iterator(dir))
+  for (const auto& e : fs::directory_iterator(picturesDir(kept)))
     if (e.file_size() > size) size = e.file_size(), best = e.path();
   return best;
 }
@@ -57,9 +69,13 @@ std::vector<std::uint32_t> firstFrame(const fs::path& assets, const fs::path& ke
   TestGameOptions options;
   options.assets = assets;
   TestGame game(std::move(options));
-  Prewarm prewarm(assets, "abertura", w, h, false, kept);
+  std::optional<KeptPictures> pictures;
+  if (!kept.empty())
+    pictures.emplace(picturesDir(kept), drawnByStamp(assets / "fonts"), 256u << 20);
+  Prewarm prewarm(assets, "abertura", w, h, false, frameDir(kept), pictures ? &*pictures : nullptr);
   prewarm.drawAll();
   prewarm.deliver(game.rt().loader(), &compositor, w, h);
+  if (pictures) pictures->flush();
   game.load("abertura");
   PixelImage target(w, h, false);
   compositor.draw(game.stage(), target.view(), true);
@@ -90,8 +106,9 @@ TEST(Prewarm, TheNextStartReadsWhatWasKeptAndShowsTheSameFrame) {
   auto files = keptFiles(kept);
   ASSERT_GE(files.size(), 5u);
   for (const auto& [name, inode] : files) EXPECT_EQ(fs::path(name).extension(), ".raster");
-  // The backdrop, a whole window of it.
-  EXPECT_GE(fs::file_size(largest(kept)), 800u * 600 * 4);
+  // The backdrop, a whole window of it, packed well below its pixels' size.
+  EXPECT_GT(fs::file_size(largest(kept)), 20000u);
+  EXPECT_LT(fs::file_size(largest(kept)), 800u * 600 * 4 / 4);
 
   auto read = firstFrame(kAssets, kept);
   EXPECT_EQ(keptFiles(kept), files) << "a picture was drawn and kept again";
@@ -104,7 +121,6 @@ TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
     const char* what;
     /// Changes the kept folder or the installation between two starts.
     std::function<void(const fs::path& kept, const fs::path& assets)> change;
-    bool backdropKept;  ///< whether the backdrop's old file is still there after
     bool frameChanges;
   };
   const std::vector<Case> cases = {
@@ -112,12 +128,12 @@ TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
        [](const fs::path& kept, const fs::path&) {
          rewrite(largest(kept), [](std::string& s) { s.resize(s.size() / 2); });
        },
-       true, false},
+       false},
       {"a kept pixel damaged",
        [](const fs::path& kept, const fs::path&) {
          rewrite(largest(kept), [](std::string& s) { s[s.size() / 2] ^= 0x40; });
        },
-       true, false},
+       false},
       {"the backdrop's file changed",
        [](const fs::path&, const fs::path& assets) {
          std::ifstream in(kAssets / "art/abertura/fundo.svg", std::ios::binary);
@@ -131,7 +147,7 @@ TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
          ASSERT_FALSE(fs::is_symlink(file.parent_path()));
          std::ofstream(file, std::ios::binary | std::ios::trunc) << svg;
        },
-       false, true},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,9 +165,11 @@ TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
     auto files = keptFiles(kept);
     c.change(kept, assets.path());
     auto after = firstFrame(assets.path(), kept);
-    EXPECT_EQ(fs::exists(backdrop), c.backdropKept);
+    // A damaged file is written again in its place; a changed picture's old
+    // one stays until the disk's budget lets it go.
+    EXPECT_TRUE(fs::exists(backdrop));
     EXPECT_NE(keptFiles(kept), files) << "the backdrop was not drawn and kept again";
-    EXPECT_EQ(keptFiles(kept).size(), files.size());
+    EXPECT_EQ(keptFiles(kept).size(), files.size() + (c.frameChanges ? 1 : 0));
     EXPECT_EQ(after != before, c.frameChanges);
     // And what was kept again serves the start after.
     auto again = keptFiles(kept);
@@ -160,31 +178,39 @@ TEST(Prewarm, WhatNoLongerMatchesIsDrawnAgain) {
   }
 }
 
-TEST(Prewarm, OnlyTheLastStartsPicturesStay) {
+TEST(Prewarm, EachSizesPicturesStayAndLeftoversGo) {
   TempDir dir;
   fs::path kept = dir.path() / "kept";
   firstFrame(kAssets, kept, 800, 600);
   auto small = keptFiles(kept);
-  // What a start that stopped halfway left, long ago and just now.
-  std::ofstream(kept / "0123456789abcdef.raster") << "old";
-  std::ofstream(kept / "fedcba9876543210.raster.4242.part") << "old";
-  fs::last_write_time(kept / "fedcba9876543210.raster.4242.part",
-                      fs::file_time_type::clock::now() - std::chrono::hours(2));
-  std::ofstream(kept / "aaaaaaaaaaaaaaaa.raster.4343.part") << "being written";
+  // What a start that stopped halfway left, long ago and just now, and a
+  // picture an older build kept beside the frame.
+  for (const fs::path& d : {picturesDir(kept), frameDir(kept)}) {
+    fs::create_directories(d);
+    std::ofstream(d / "fedcba9876543210.raster.4242.part") << "old";
+    fs::last_write_time(d / "fedcba9876543210.raster.4242.part",
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
+    std::ofstream(d / "aaaaaaaaaaaaaaaa.raster.4343.part") << "being written";
+  }
+  std::ofstream(frameDir(kept) / "0123456789abcdef.raster") << "old";
 
   firstFrame(kAssets, kept, 1024, 768);
-  auto large = keptFiles(kept);
-  for (const auto& [name, inode] : small) EXPECT_FALSE(large.count(name)) << name;
-  EXPECT_FALSE(large.count("0123456789abcdef.raster"));
-  EXPECT_FALSE(large.count("fedcba9876543210.raster.4242.part"));
-  EXPECT_TRUE(large.count("aaaaaaaaaaaaaaaa.raster.4343.part"));
-  EXPECT_EQ(large.size(), small.size() + 1);
+  auto both = keptFiles(kept);
+  for (const auto& [name, inode] : small) EXPECT_TRUE(both.count(name)) << name;
+  EXPECT_GT(both.size(), small.size() + 1) << "the larger size's pictures are kept too";
+  EXPECT_FALSE(both.count("fedcba9876543210.raster.4242.part"));
+  EXPECT_TRUE(both.count("aaaaaaaaaaaaaaaa.raster.4343.part"));
+  std::map<std::string, ino_t> beside;
+  for (const auto& e : fs::directory_iterator(frameDir(kept))) beside[e.path().filename()] = 0;
+  EXPECT_FALSE(beside.count("0123456789abcdef.raster"));
+  EXPECT_FALSE(beside.count("fedcba9876543210.raster.4242.part"));
+  EXPECT_TRUE(beside.count("aaaaaaaaaaaaaaaa.raster.4343.part"));
 }
 
 /// The frame a start finds kept by the last one, before it reads anything else.
 KeptFrame foundAtStart(const fs::path& assets, const fs::path& kept, int w = 800, int h = 600,
                        bool keepAspect = false) {
-  Prewarm prewarm(assets, "abertura", w, h, keepAspect, kept);
+  Prewarm prewarm(assets, "abertura", w, h, keepAspect, frameDir(kept));
   return prewarm.keptFrame();
 }
 
@@ -233,7 +259,8 @@ TEST(Prewarm, AStartShowingTheKeptFrameHandsOverTheWholeFirstScreen) {
   TestGameOptions options;
   options.assets = kAssets;
   TestGame game(std::move(options));
-  Prewarm prewarm(kAssets, "abertura", 800, 600, false, kept);
+  KeptPictures pictures(picturesDir(kept), drawnByStamp(kAssets / "fonts"), 256u << 20);
+  Prewarm prewarm(kAssets, "abertura", 800, 600, false, frameDir(kept), &pictures);
   ASSERT_TRUE(prewarm.keptFrame().kept);
   prewarm.windowReady(true);
   prewarm.deliver(game.rt().loader(), &compositor, 800, 600);
