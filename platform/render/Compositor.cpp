@@ -235,15 +235,16 @@ void Compositor::resetCaches() {
   text_.clear();
   moving_.clear();
   // Within the memory an old laptop can spare. At rest: what a screen shows,
-  // with room for the pictures a kick shows at rest between kicks (about 8 MB
-  // at 800×600, 30 MB at 1920×1080). Text apart, so that a clock's ever new
+  // with room for the pictures a kick shows at rest between kicks (about 6 MB
+  // at 800×600, 19 MB at 1920×1080). Text apart, so that a clock's ever new
   // readings never push those out. In motion: the upright drawings a kick
-  // turns and scales (about 3 MB and 13 MB); smaller, and every goal draws
-  // its balloon and net again from the vectors.
+  // turns and scales (about 2.4 MB and 7 MB). What does not fit is read back
+  // from the kept pictures when it shows again, in a fraction of what drawing
+  // it from the vectors takes.
   std::size_t window = static_cast<std::size_t>(width_) * height_ * 4;
-  still_.setBudget((2u << 20) + window * 7 / 2);
+  still_.setBudget((2u << 20) + window * 2);
   text_.setBudget((256u << 10) + window / 8);
-  moving_.setBudget((1u << 20) + window * 3 / 2);
+  moving_.setBudget((1u << 20) + window * 3 / 4);
 }
 
 RasterPtr Compositor::upright(const SvgDocument& doc, double bx, double by) {
