@@ -9,7 +9,8 @@
 //  - CPU while a question runs, against TuxMath during a wave, at 800×600
 //    against its window and at 1920×1080 against it full-screen;
 //  - peak memory (VmHWM) over a whole part, from the menu to the end-of-part
-//    message, four phases of a few kicks each, and TuxMath's after its wave;
+//    message, four phases of a few kicks each: the machine's first play, and a
+//    later one that finds the pictures the first kept; TuxMath's after its wave;
 //  - how long the game takes to end after the exit button is clicked;
 //  - CPU at the opening screen while its music plays and once it has ended.
 //
@@ -279,7 +280,10 @@ struct Session {
   bool ok = false;
 };
 
-Session openGame(const Game& g, int w, int h, bool verbose = false) {
+/// A new player's start of the game. With `cache`, the start finds what an
+/// earlier one kept there (its pictures, its first frame), as every start
+/// after a machine's first does; otherwise nothing.
+Session openGame(const Game& g, int w, int h, bool verbose = false, const std::string& cache = {}) {
   Session s;
   char tmpl[] = "/tmp/golvix-bench-XXXXXX";
   s.dataDir = mkdtemp(tmpl);
@@ -288,7 +292,9 @@ Session openGame(const Game& g, int w, int h, bool verbose = false) {
     argv.insert(argv.end(), {"--size", std::to_string(w) + "x" + std::to_string(h)});
   if (verbose) argv.push_back("--verbose");
   // What the game keeps of its first screen goes with the session's data.
-  s.child = spawn(argv, {{"SDL_AUDIODRIVER", "dummy"}, {"XDG_CACHE_HOME", s.dataDir + "/cache"}},
+  s.child = spawn(argv,
+                  {{"SDL_AUDIODRIVER", "dummy"},
+                   {"XDG_CACHE_HOME", cache.empty() ? s.dataDir + "/cache" : cache}},
                   verbose ? s.dataDir + "/stderr.txt" : "");
   auto win = findWindow(s.child.pid, 10);
   if (!win) return s;
@@ -463,8 +469,15 @@ int main(int argc, char** argv) {
   Row q800{"CPU while a question runs, 800×600 (TuxMath: its 640×480 window, a wave)", "%"};
   Row q1080{"CPU while a question runs, 1920×1080 (TuxMath: full-screen, a wave)", "%"};
   Row qFloor{"CPU of a bare SDL window moving a small square 30 times a second, 800×600", "%"};
-  Row mem800{"peak memory over a whole part, 800×600 (TuxMath: after its wave)", "MB"};
-  Row mem1080{"peak memory over a whole part, 1920×1080 (TuxMath: after its wave)", "MB"};
+  Row mem800{
+      "peak memory over a whole part, 800×600, the machine's first play (TuxMath: after its wave)",
+      "MB"};
+  Row mem1080{
+      "peak memory over a whole part, 1920×1080, the machine's first play (TuxMath: after its "
+      "wave)",
+      "MB"};
+  Row memLater800{"the same, a later play (what the first kept found), 800×600", "MB"};
+  Row memLater1080{"the same, a later play, 1920×1080", "MB"};
   Row exitRow{"exit: click to the end of the process", "ms"};
   Row idleMusic{"CPU at the opening screen, music playing", "%"};
   Row idleQuiet{"CPU at the opening screen, music ended", "%"};
@@ -555,10 +568,17 @@ int main(int argc, char** argv) {
         toMenu(s);
         wholePart(s, quick ? 1 : 3);
         add(w == 800 ? mem800 : mem1080, g, peakMb(s.child.pid));
-        if (g->label == "Golvix" && round == 0) {
-          stop(s.child);  // it tells its budgets as it ends
+        stop(s.child);  // it tells its budgets as it ends
+        if (g->label == "Golvix" && round == 0)
           budgets += std::to_string(w) + "×" + std::to_string(h) + ":\n" + budgetLines(s);
+        // Another player on the same machine: the pictures the first play kept.
+        Session later = openGame(*g, w, h, false, s.dataDir + "/cache");
+        if (later.ok) {
+          toMenu(later);
+          wholePart(later, quick ? 1 : 3);
+          add(w == 800 ? memLater800 : memLater1080, g, peakMb(later.child.pid));
         }
+        closeGame(later);
         closeGame(s);
       }
     }
@@ -604,7 +624,7 @@ int main(int argc, char** argv) {
   std::printf("| measure | Golvix |%s TuxMath | Golvix / TuxMath |\n|---|---|%s---|---|\n",
               before.binary.empty() ? "" : " before |", before.binary.empty() ? "" : "---|");
   for (Row* r : {&pixelsFresh, &pixels, &pixelsNoSound, &bareRow, &q800, &q1080, &qFloor, &mem800,
-                 &mem1080, &exitRow, &idleMusic, &idleQuiet}) {
+                 &memLater800, &mem1080, &memLater1080, &exitRow, &idleMusic, &idleQuiet}) {
     std::string ratio;
     if (!r->golvix.empty() && !r->tux.empty() && median(r->tux) > 0) {
       char buf[32];

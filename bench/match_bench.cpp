@@ -21,6 +21,7 @@
 #include "platform/module/Runtime.h"
 #include "platform/module/Slot.h"
 #include "platform/render/Compositor.h"
+#include "platform/render/KeptPictures.h"
 #include "platform/render/SvgDocument.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TtfFonts.h"
@@ -129,9 +130,22 @@ struct World {
   }
 };
 
+/// Where the pictures drawn are kept, as the game keeps them: the first run of
+/// a size finds nothing there, the next ones what it kept.
+std::filesystem::path keptDir() {
+  return std::filesystem::temp_directory_path() / "golvix-bench-pictures";
+}
+
 /// The game on the virtual clock, drawn at every frame at w × h.
 struct Drawn {
-  Drawn(int w, int h) : world(clock), compositor(world.fonts), target(w, h, false) {}
+  Drawn(int w, int h)
+      : world(clock),
+        kept(keptDir(), "match_bench", 256u << 20),
+        compositor(world.fonts),
+        target(w, h, false) {
+    compositor.setKept(&kept);
+  }
+  ~Drawn() { kept.flush(); }
   Compositor::Frame frame() {
     stepVirtualFrames(*world.rt, clock, grid, 1);
     return compositor.draw(world.rt->stage(), target.view(), false);
@@ -139,13 +153,14 @@ struct Drawn {
   ManualClock clock;
   World world;
   FrameGrid grid{0};
+  KeptPictures kept;
   Compositor compositor;
   PixelImage target;
 };
 
-void frameCost(int w, int h) {
+void frameCost(int w, int h, const char* run) {
   Drawn d(w, h);
-  auto& [clock, world, grid, compositor, target] = d;
+  auto& [clock, world, grid, kept, compositor, target] = d;
   auto frame = [&d] { d.frame(); };
   world.openShell(frame);
   world.toInstructions();
@@ -167,8 +182,9 @@ void frameCost(int w, int h) {
       double took = std::chrono::duration<double, std::milli>(WallClock::now() - t0).count();
       if (getenv("GOLVIX_BENCH_TRACE"))
         std::fprintf(stderr,
-                     "kick %d frame %d: %.2f ms, %d drawn from vectors in %.2f ms, %ld px\n",
-                     answer, i, took, f.rasterised, f.rasterMs, f.pixels);
+                     "kick %d frame %d: %.2f ms, %d drawn from vectors in %.2f ms, %.2f ms "
+                     "reading kept ones, %ld px\n",
+                     answer, i, took, f.rasterised, f.rasterMs, f.readMs, f.pixels);
       if (answer == 0) {
         firstKick.push_back(took);
         continue;
@@ -186,9 +202,9 @@ void frameCost(int w, int h) {
       if (answer > 0) slowestAfter = std::max(slowestAfter, took);
     }
   }
-  std::printf("| %dx%d | %.2f / %.2f ms | %.1f ms | %.1f ms | %.1f %% | %.2f / %.2f ms |\n", w, h,
-              median(kick), p95(kick), *std::max_element(firstKick.begin(), firstKick.end()),
-              slowestAfter,
+  std::printf("| %dx%d, %s | %.2f / %.2f ms | %.1f ms | %.1f ms | %.1f %% | %.2f / %.2f ms |\n", w,
+              h, run, median(kick), p95(kick),
+              *std::max_element(firstKick.begin(), firstKick.end()), slowestAfter,
               100.0 * kickPixels / (static_cast<double>(w) * h * std::max(1, kickFrames)),
               median(question), p95(question));
 }
@@ -292,13 +308,18 @@ int main(int argc, char** argv) {
       "kick | slowest frame after it | redrawn per kick frame | frame while a question runs, "
       "median / p95 |\n");
   std::printf("|---|---|---|---|---|---|\n");
-  frameCost(800, 600);
-  frameCost(1920, 1080);
+  std::error_code ec;
+  std::filesystem::remove_all(keptDir(), ec);
+  for (auto [w, h] : {std::pair{800, 600}, std::pair{1920, 1080}}) {
+    frameCost(w, h, "nothing kept yet");
+    frameCost(w, h, "pictures kept");
+  }
   std::printf(
       "\n| window | most kept at rest (when) | of text | in motion (when) | all (when) |\n"
       "|---|---|---|---|---|\n");
   partPictures(800, 600);
   partPictures(1920, 1080);
+  std::filesystem::remove_all(keptDir(), ec);
   if (!(argc > 1 && std::strcmp(argv[1], "--no-clock") == 0)) clockDrift();
   return 0;
 }
