@@ -18,9 +18,10 @@ namespace platform {
 
 namespace {
 
-// The files' bytes of the documents kept parsed: a screen's worth, the largest
-// screens' backdrops among them.
-constexpr std::size_t kParsedBudget = 192 * 1024;
+// The files' bytes of the documents kept parsed: about two backdrops. Once
+// drawn, a picture is read back from the kept ones; a document is parsed
+// again only for a size it was not drawn at.
+constexpr std::size_t kParsedBudget = 48 * 1024;
 
 struct Parsed {
   std::mutex lock;
