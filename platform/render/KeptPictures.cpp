@@ -21,6 +21,8 @@ constexpr const char* kExtension = ".raster";
 // Pictures waiting for the writer, beyond which more are not kept: most are
 // on screen and held anyway, but a burst must not pile up in memory.
 constexpr std::size_t kMaxWaiting = 64u << 20;
+// What the end of the run gives the pictures still waiting to be written.
+constexpr auto kLastWrites = std::chrono::milliseconds(100);
 // Writes that fail one after another: the disk is full or will not take them.
 constexpr std::size_t kGiveUpAfter = 3;
 
@@ -53,6 +55,7 @@ KeptPictures::~KeptPictures() {
   {
     std::lock_guard<std::mutex> guard(lock_);
     stop_ = true;
+    stopBy_ = std::chrono::steady_clock::now() + kLastWrites;
   }
   more_.notify_all();
   if (writer_.joinable()) writer_.join();
@@ -133,7 +136,8 @@ void KeptPictures::write() {
   std::size_t failedInARow = 0;
   for (;;) {
     more_.wait(guard, [this] { return stop_ || !queue_.empty(); });
-    if (stop_) break;
+    // At the end, what is still waiting is written while the exit can spare it.
+    if (stop_ && (queue_.empty() || std::chrono::steady_clock::now() > stopBy_)) break;
     auto [key, r] = std::move(queue_.front());
     queue_.pop_front();
     writing_ = true;

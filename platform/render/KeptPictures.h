@@ -6,6 +6,7 @@
 // frame never waits on the disk to write; what a full disk or a read-only
 // home cannot keep is only drawn again.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -30,7 +31,7 @@ class KeptPictures {
   /// Keeps at most `budgetBytes` of files in `dir`, the least recently used
   /// going first; pictures kept under another `stamp` are never read.
   KeptPictures(std::filesystem::path dir, std::string stamp, std::size_t budgetBytes);
-  /// Finishes the file being written; the others waiting are not kept.
+  /// Writes what is waiting for a tenth of a second at most; the rest is not kept.
   ~KeptPictures();
   KeptPictures(const KeptPictures&) = delete;
   KeptPictures& operator=(const KeptPictures&) = delete;
@@ -67,6 +68,7 @@ class KeptPictures {
   std::size_t waitingBytes_ = 0;
   bool ready_ = false;  ///< the folder was looked over as the writer started
   bool writing_ = false, stop_ = false, broken_ = false;
+  std::chrono::steady_clock::time_point stopBy_;
   Use use_;
   std::thread writer_;
 };

@@ -67,6 +67,8 @@ TEST(KeptPictures, ALaterRunFindsWhatWasKeptUnderItsOwnStampOnly) {
     kept.keep("svg:nothing", nullptr);  // a picture that could not be drawn
     kept.flush();
     EXPECT_EQ(kept.use().written, 2u);
+    // Handed over as the run ends: still written.
+    kept.keep("svg:last|1,0,0,1", filled(8, 8, 0xFF0000FFu));
   }
   KeptPictures later(dir.path(), "stamp 1", kBudget);
   RasterPtr ball = later.find("svg:ball|1,0,0,1");
@@ -79,6 +81,7 @@ TEST(KeptPictures, ALaterRunFindsWhatWasKeptUnderItsOwnStampOnly) {
   EXPECT_EQ(*colour->colour, 0x73000000u);
   EXPECT_EQ(colour->width(), 1920);
   EXPECT_EQ(colour->height(), 1080);
+  EXPECT_TRUE(later.find("svg:last|1,0,0,1")) << "what was waiting as the run ended is lost";
   EXPECT_FALSE(later.find("svg:ball|2,0,0,2"));
   EXPECT_FALSE(later.find("svg:nothing"));
 
