@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/display/Art.h"
@@ -615,11 +616,28 @@ bool Compositor::gather(const Stage& stage, const Affine& toPixels, const PixelR
   if (content != PixelRect{0, 0, width_, height_}) addBands(content);
   for (std::size_t i = 0; i < stage.numChildren(); ++i)
     collect(*stage.childAt(i), toPixels, 1.0, content, 0);
+  releaseGone();
   auto cover = resolve(content);
   // A skipped element shows again when the cover went, or when it now lies above it.
   for (const auto& [box, at] : skipped_)
     if (!cover || at > cover->second || !inside(box, cover->first)) return false;
   return true;
+}
+
+void Compositor::releaseGone() {
+  std::unordered_set<const void*> gone;
+  for (auto& [element, m] : memo_) {
+    if (m.frame == frameNo_ || (!m.raster && !m.upright && m.items.empty())) continue;
+    m.release();
+    gone.insert(element);
+  }
+  if (gone.empty()) return;
+  // Last frame's items keep where they lay, for the damage, not their pixels.
+  for (Item& it : previous_)
+    if (gone.count(it.element)) it.raster.reset();
+  still_.trim();
+  text_.trim();
+  moving_.trim();
 }
 
 std::vector<PixelRect> Compositor::damage(const std::vector<Item>& now) const {

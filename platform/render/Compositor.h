@@ -143,6 +143,10 @@ class Compositor {
   /// Collects the whole stage and fetches what shows; false when an element
   /// skipped as hidden is no longer under the cover.
   bool gather(const Stage& stage, const Affine& toPixels, const PixelRect& content);
+  /// What no longer shows (a screen replaced by the next) lets go of its
+  /// pictures before this draw fetches its own, so that the two screens'
+  /// pictures are never held at once.
+  void releaseGone();
   void addRaster(const void* el, int part, RasterPtr r, const Affine& t, double alpha,
                  const PixelRect& clip);
   /// A picture of one colour becomes a fill of that colour.
