@@ -226,7 +226,7 @@ TEST(StatedViewBox, IsReadFromTheRootsStartTagOrNotAtAll) {
     std::optional<Rect> box;
   };
   const std::vector<Case> cases = {
-      {R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="-24 -24 48 48"><circle r="2"/></svg>)",
+      {R"(<svg version="1.1" viewBox="-24 -24 48 48"><circle r="2"/></svg>)",
        Rect{-24, -24, 48, 48}},
       {"<?xml version=\"1.0\"?>\n<!-- a > in a comment -->\n<!DOCTYPE svg>\n"
        "<svg\n  width='10' viewBox = '0,0, 800.5 600' >",
