@@ -194,7 +194,7 @@ std::string Compositor::contentKey(const SvgDocument& doc) {
 }
 
 template <class Draw>
-RasterPtr Compositor::drawOrFind(const std::string& keptKey, Draw draw) {
+RasterPtr Compositor::drawOrFind(const std::string& keptKey, const std::string& what, Draw draw) {
   auto t0 = Clock::now();
   RasterPtr r = kept_ ? kept_->find(keptKey) : nullptr;
   if (r) {
@@ -202,7 +202,7 @@ RasterPtr Compositor::drawOrFind(const std::string& keptKey, Draw draw) {
     return r;
   }
   r = draw();
-  if (kept_) logDebug("drawn from the vectors: ", keptKey);
+  if (kept_) logDebug("drawn from the vectors: ", what, " ", keptKey);
   if (current_) {
     ++current_->rasterised;
     current_->rasterMs += msSince(t0);
@@ -254,7 +254,8 @@ RasterPtr Compositor::upright(const SvgDocument& doc, double bx, double by) {
   std::string key = "up:" + doc.file().string() + buf;
   RasterPtr up = moving_.get(key);
   if (!up) {
-    up = drawOrFind("up:" + contentKey(doc) + buf, [&] { return rasterizeUpright(doc, bx, by); });
+    up = drawOrFind("up:" + contentKey(doc) + buf, doc.file().filename().string(),
+                    [&] { return rasterizeUpright(doc, bx, by); });
     moving_.put(key, up);
   }
   return up;
@@ -268,8 +269,9 @@ RasterPtr Compositor::rectRaster(double w, double h, double radius, std::uint32_
                 fillAlpha, stroke ? 1 : 0, stroke ? *stroke : 0, strokeWidth);
   std::string key = buf + linearKey(t);
   if (auto r = still_.get(key)) return r;
-  auto r = drawOrFind(
-      key, [&] { return rasterizeRect(w, h, radius, fill, fillAlpha, stroke, strokeWidth, t); });
+  auto r = drawOrFind(key, "a panel", [&] {
+    return rasterizeRect(w, h, radius, fill, fillAlpha, stroke, strokeWidth, t);
+  });
   still_.put(key, r);
   return r;
 }
@@ -283,7 +285,12 @@ void Compositor::collectArt(const Element& e, const SvgDocument& doc, const Affi
   m.placed = t;
   m.clip = clip;
   m.alpha = a;
-  bool moving = m.frame != 0 && !sameLinear(m.linear, t);
+  bool turned = m.frame != 0 && !sameLinear(m.linear, t);
+  m.still = turned ? 0 : m.still + 1;
+  // A turn or swell that holds for a frame in mid-flight (a held key, a frame
+  // the loop caught up on) goes on from its upright drawing: a picture comes
+  // to rest, and is drawn sharp at that size, once it has held two frames.
+  bool moving = turned || (m.upright && m.still < 2);
   m.linear = t;
   m.frame = frameNo_;
   if (m.doc != &doc) {
@@ -534,7 +541,10 @@ bool Compositor::resolvePending(Item& it) {
   std::string key = artKey(*p.doc, p.use);
   RasterPtr r = still_.get(key);
   if (!r) {
-    r = drawOrFind(keptKey(*p.doc, p.use), [&] { return rasterizeSvg(*p.doc, p.use); });
+    r = drawOrFind(
+        keptKey(*p.doc, p.use),
+        p.doc->file().parent_path().filename().string() + "/" + p.doc->file().filename().string(),
+        [&] { return rasterizeSvg(*p.doc, p.use); });
     still_.put(key, r);
   }
   m.raster = r;

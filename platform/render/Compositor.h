@@ -101,6 +101,7 @@ class Compositor {
     std::uint64_t serial = 0;  ///< the element's, against another in its place
     std::uint64_t frame = 0;   ///< the last draw that met it
     Affine linear;             ///< its transform then
+    int still = 0;             ///< draws in a row it has kept that transform
     // Pictures: the raster last shown at rest and what it was drawn under, and
     // the upright drawing it moves from.
     const SvgDocument* doc = nullptr;
@@ -167,9 +168,10 @@ class Compositor {
   RasterPtr upright(const SvgDocument& doc, double bandX, double bandY);
   /// A kept file's key for the document's bytes, wherever the file lies.
   static std::string contentKey(const SvgDocument& doc);
-  /// The picture kept under `keptKey`, or drawn by `draw` and kept.
+  /// The picture kept under `keptKey`, or drawn by `draw` and kept; `what`
+  /// names it in the log.
   template <class Draw>
-  RasterPtr drawOrFind(const std::string& keptKey, Draw draw);
+  RasterPtr drawOrFind(const std::string& keptKey, const std::string& what, Draw draw);
   void resetCaches();
   RasterPtr rectRaster(double w, double h, double radius, std::uint32_t fill, double fillAlpha,
                        std::optional<std::uint32_t> stroke, double strokeWidth, const Affine& t);

@@ -295,10 +295,10 @@ Medida julgar(const std::vector<std::uint32_t>& com, const std::vector<std::uint
 std::vector<Medida> Medidor::medir(Stage& stage,
                                    const std::function<bool(const Element&)>& isento) {
   stage_ = &stage;
-  // Twice: what moved since the last call is drawn resampled the first time,
-  // and sharp from the second, as a picture at rest.
-  desenhar(stage, true);
-  desenhar(stage, true);
+  // Three times: what moved since the last call goes on resampled from its
+  // upright drawing until it has held two frames, and is sharp from the
+  // third, as a picture at rest.
+  for (int i = 0; i < 3; ++i) desenhar(stage, true);
   std::vector<Element*> todos;
   coletar(stage, todos);
   std::vector<Medida> medidas;
