@@ -541,10 +541,19 @@ bool Compositor::resolvePending(Item& it) {
   std::string key = artKey(*p.doc, p.use);
   RasterPtr r = still_.get(key);
   if (!r) {
-    r = drawOrFind(
-        keptKey(*p.doc, p.use),
-        p.doc->file().parent_path().filename().string() + "/" + p.doc->file().filename().string(),
-        [&] { return rasterizeSvg(*p.doc, p.use); });
+    if (p.use.axisAligned()) {
+      r = drawOrFind(
+          keptKey(*p.doc, p.use),
+          p.doc->file().parent_path().filename().string() + "/" + p.doc->file().filename().string(),
+          [&] { return rasterizeSvg(*p.doc, p.use); });
+    } else {
+      // Turned at rest (a keeper's dive, the ball where it stopped): turned
+      // from its upright drawing at that size, which the kept pictures hold
+      // whatever the turn, rather than drawn from the vectors at every new one.
+      double sx = std::hypot(p.use.a, p.use.b), sy = std::hypot(p.use.c, p.use.d);
+      RasterPtr up = upright(*p.doc, sx, sy);
+      r = up ? transformUpright(*up, sx, sy, p.doc->viewBox(), p.use) : nullptr;
+    }
     still_.put(key, r);
   }
   m.raster = r;

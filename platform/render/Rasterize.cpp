@@ -154,19 +154,42 @@ RasterPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy) {
 
 RasterPtr transformUpright(const Raster& src, double upSx, double upSy, const Rect& viewBox,
                            const Affine& toPixels) {
-  Canvas c;
+  // pixman alone, bilinear as cairo's good filter turns: a picture at rest at a
+  // turn not met before comes from its kept upright drawing, and a start
+  // whose pictures are all kept loads no drawing library for it.
   PixelView from = src.pixels.view();
-  if (!from.pixels || !openCanvas(c, viewBox, toPixels)) return nullptr;
-  cairo_surface_t* s = drawing().cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(from.pixels), CAIRO_FORMAT_ARGB32, from.width, from.height,
-      from.stride);
-  // c.cr maps the picture's units to pixels; the source's pixels are units × scale.
-  drawing().cairo_scale(c.cr, 1 / upSx, 1 / upSy);
-  drawing().cairo_set_source_surface(c.cr, s, src.offsetX, src.offsetY);
-  drawing().cairo_pattern_set_filter(drawing().cairo_get_source(c.cr), CAIRO_FILTER_GOOD);
-  drawing().cairo_paint(c.cr);
-  drawing().cairo_surface_destroy(s);
-  return finish(c);
+  Affine lin{toPixels.a, toPixels.b, toPixels.c, toPixels.d, 0, 0};
+  PixelRect box = rasterBox(viewBox, lin);
+  if (!from.pixels || box.w <= 0 || box.h <= 0 || box.w > kMaxSide || box.h > kMaxSide ||
+      std::fabs(lin.determinant()) < 1e-12)
+    return nullptr;
+  PixelImage pixels(box.w, box.h, true);
+  if (!pixels) return nullptr;
+  // A pixel of the result, from the box's corner, to a pixel of the upright drawing.
+  Affine toSource = Affine::translate(-src.offsetX, -src.offsetY) * Affine::scale(upSx, upSy) *
+                    lin.inverse() * Affine::translate(box.x, box.y);
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  t.matrix[0][0] = pixman_double_to_fixed(toSource.a);
+  t.matrix[1][0] = pixman_double_to_fixed(toSource.b);
+  t.matrix[0][1] = pixman_double_to_fixed(toSource.c);
+  t.matrix[1][1] = pixman_double_to_fixed(toSource.d);
+  t.matrix[0][2] = pixman_double_to_fixed(toSource.tx);
+  t.matrix[1][2] = pixman_double_to_fixed(toSource.ty);
+  pixman_image_t* s =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, from.width, from.height, from.pixels, from.stride);
+  PixelView to = pixels.view();
+  pixman_image_t* d =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, to.width, to.height, to.pixels, to.stride);
+  pixman_image_set_transform(s, &t);
+  pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_composite32(PIXMAN_OP_SRC, s, nullptr, d, 0, 0, 0, 0, 0, 0, box.w, box.h);
+  pixman_image_unref(d);
+  pixman_image_unref(s);
+  bool opaque = sealSeams(pixels.view());
+  auto r = std::make_shared<Raster>(std::move(pixels), box.x, box.y);
+  r->opaque = opaque;
+  return r;
 }
 
 std::string drawingFilesStamp() {

@@ -34,8 +34,8 @@ RasterPtr rasterizeSvg(const SvgDocument& doc, const Affine& toPixels);
 /// its offset is its corner at that scale.
 RasterPtr rasterizeUpright(const SvgDocument& doc, double sx, double sy);
 
-/// An upright picture drawn at (upSx, upSy), resampled under the linear part of
-/// `toPixels` with cairo's best filter.
+/// An upright picture drawn at (upSx, upSy), resampled bilinearly under the
+/// linear part of `toPixels` (pixman only: no drawing library).
 RasterPtr transformUpright(const Raster& upright, double upSx, double upSy, const Rect& viewBox,
                            const Affine& toPixels);
 
