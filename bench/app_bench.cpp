@@ -359,6 +359,15 @@ void wholePart(Session& s, int kicks) {
   }
 }
 
+/// How many pictures a play drew from the vectors, by its own account (--verbose).
+int drawnFromVectors(const Session& s) {
+  std::ifstream in(s.dataDir + "/stderr.txt");
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) n += line.find("drawn from the vectors: ") != std::string::npos;
+  return n;
+}
+
 /// The game's own account of its picture budgets, printed as it ends (--verbose).
 std::string budgetLines(const Session& s) {
   std::ifstream in(s.dataDir + "/stderr.txt");
@@ -481,7 +490,7 @@ int main(int argc, char** argv) {
   Row exitRow{"exit: click to the end of the process", "ms"};
   Row idleMusic{"CPU at the opening screen, music playing", "%"};
   Row idleQuiet{"CPU at the opening screen, music ended", "%"};
-  std::string budgets;
+  std::string budgets, drawnLater;
 
   auto add = [](Row& r, const Game* g, double v) {
     (g->label == "Golvix" ? r.golvix : r.before).push_back(v);
@@ -572,11 +581,15 @@ int main(int argc, char** argv) {
         if (g->label == "Golvix" && round == 0)
           budgets += std::to_string(w) + "×" + std::to_string(h) + ":\n" + budgetLines(s);
         // Another player on the same machine: the pictures the first play kept.
-        Session later = openGame(*g, w, h, false, s.dataDir + "/cache");
+        Session later = openGame(*g, w, h, true, s.dataDir + "/cache");
         if (later.ok) {
           toMenu(later);
           wholePart(later, quick ? 1 : 3);
           add(w == 800 ? memLater800 : memLater1080, g, peakMb(later.child.pid));
+          stop(later.child);
+          if (g->label == "Golvix" && round == 0)
+            drawnLater += std::to_string(w) + "×" + std::to_string(h) + ": " +
+                          std::to_string(drawnFromVectors(later)) + "\n";
         }
         closeGame(later);
         closeGame(s);
@@ -649,6 +662,8 @@ int main(int argc, char** argv) {
               rounds == 1 ? "" : "s");
   if (!budgets.empty())
     std::printf("\nThe game's picture budgets over a whole part:\n%s", budgets.c_str());
+  if (!drawnLater.empty())
+    std::printf("\nPictures the later play still drew from the vectors:\n%s", drawnLater.c_str());
   std::error_code ec;
   fs::remove_all("/tmp/golvix-bench-pixels", ec);
   for (const Game* g : games) fs::remove_all("/tmp/golvix-bench-cache-" + g->label, ec);
