@@ -550,9 +550,13 @@ bool Compositor::resolvePending(Item& it) {
       // Turned at rest (a keeper's dive, the ball where it stopped): turned
       // from its upright drawing at that size, which the kept pictures hold
       // whatever the turn, rather than drawn from the vectors at every new one.
-      double sx = std::hypot(p.use.a, p.use.b), sy = std::hypot(p.use.c, p.use.d);
-      RasterPtr up = upright(*p.doc, sx, sy);
-      r = up ? transformUpright(*up, sx, sy, p.doc->viewBox(), p.use) : nullptr;
+      // In a stretched window its width and height in pixels change with the
+      // angle; the larger of its two scales does not, so one drawing serves.
+      const Affine& u = p.use;
+      double q = u.a * u.a + u.b * u.b + u.c * u.c + u.d * u.d, det = u.determinant();
+      double largest = std::sqrt((q + std::sqrt(std::max(0.0, q * q - 4 * det * det))) / 2);
+      RasterPtr up = upright(*p.doc, largest, largest);
+      r = up ? transformUpright(*up, largest, largest, p.doc->viewBox(), p.use) : nullptr;
     }
     still_.put(key, r);
   }
