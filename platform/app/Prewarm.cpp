@@ -116,7 +116,9 @@ void Prewarm::read() {
   // A file missing or unreadable reads as empty, which the parse refuses.
   const std::string text = readBytes(file);
   // What draws the pictures, told without loading the drawing libraries.
-  const std::string program = frameRead_ ? "" : drawnByStamp(assets_ / "fonts");
+  const std::string program = frameRead_ ? ""
+                              : kept_    ? kept_->stamp()
+                                         : drawnByStamp(assets_ / "fonts");
   if (!frameRead_) {
     // First of all: the window may show it as soon as it opens.
     KeptFrame frame;

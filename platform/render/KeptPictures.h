@@ -49,6 +49,8 @@ class KeptPictures {
   };
   Use use() const;
   const std::filesystem::path& dir() const { return dir_; }
+  /// What its pictures were drawn by (`drawnByStamp`).
+  const std::string& stamp() const { return stamp_; }
 
  private:
   std::filesystem::path fileFor(const std::string& key) const;
